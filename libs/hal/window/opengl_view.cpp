@@ -9,6 +9,7 @@
 #include "hal/input/key_codes.h"
 #include "hal/window/key_translation.h"
 #include "hal/window/window.h"
+#include "hal/window/window_size.h"
 #include "hal/window/window_thread.h"
 #include "image/rgba_image.h"
 #include "logger/logger.h"
@@ -68,18 +69,14 @@ OpenGLView::~OpenGLView() {
 SDL_Window* OpenGLView::GetNativeWindow() const { return m_window != nullptr ? m_window->GetNativeWindow() : nullptr; }
 
 void OpenGLView::OnSize() {
-    SDL_Window* native = GetNativeWindow();
-    int w = 0, h = 0, pw = 0, ph = 0;
-    if (native != nullptr) {
-        SDL_GetWindowSize(native, &w, &h);
-        SDL_GL_GetDrawableSize(native, &pw, &ph);
-    }
-    // The GL drawable follows the native window by itself: no context update
-    // is needed after a geometry change.
+    // The server's size, not the one the video library assumes (see
+    // window_size.h). The GL drawable follows the native window by itself:
+    // no context update is needed after a geometry change.
+    const window::ServerSize size = window::ReadServerSize(GetNativeWindow());
     std::lock_guard<std::mutex> lock(m_sizeMutex);
-    m_frame.width = w;
-    m_frame.height = h;
-    m_backingRect = math::Rect<double>(m_frame.x, m_frame.y, pw, ph);
+    m_frame.width = size.width;
+    m_frame.height = size.height;
+    m_backingRect = math::Rect<double>(m_frame.x, m_frame.y, size.drawableWidth, size.drawableHeight);
 }
 
 void OpenGLView::OnMove() {

@@ -12,6 +12,7 @@
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_frame.h"
 #include "hal/window/window_requests.h"
+#include "hal/window/window_size.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -83,7 +84,10 @@ void Window::Create() {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
     m_open.store(true);
+    // The size the manager gave, not the one asked: the client works with it
+    // from its first frame on.
     ReadNativeGeometry();
+    StoreClientSize();
     SetFocusWindow();
     m_created = true;
     m_ownSizeHandler = [this](float w, float h) { return OwnSizeHandler(w, h); };
@@ -122,9 +126,10 @@ void Window::RefreshScreens() {
 
 void Window::ReadNativeGeometry() {
     if (m_native == nullptr) return;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(m_native, &x, &y);
-    SDL_GetWindowSize(m_native, &w, &h);
+    const window::ServerSize size = window::ReadServerSize(m_native);
+    const int w = size.width, h = size.height;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const int display = SDL_GetWindowDisplayIndex(m_native);
@@ -165,29 +170,24 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // Asked again at every resize by its callers: the manager hears only a
     // change, since each ask through the library sends the size and place
     // again (a walk under some frames, the full screen under GNOME's
-    // manager when maximised). Held maximised, the window asks it once
-    // restored.
+    // manager when maximised). Held maximised, the window asks it at the
+    // first ask once restored (its callers ask at every resize, the
+    // restore's among them): a change of the hints while maximised is a
+    // restore to the maximised size under icewm, and asked at the restore's
+    // own events, while the manager is still restoring, a walk by the frame
+    // under fluxbox.
     if (m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
     m_minimumAsked = m_minimumWanted;
     window::KeepFramedPlace keep(m_native);
     SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
+    // The library asks for its size again, raised to the minimum, which the
+    // manager may refuse.
+    window::AgreeWithServer(m_native);
 }
 
 bool Window::IsHeldMaximised() const {
     return (SDL_GetWindowFlags(m_native) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0 ||
            window::IsHeldMaximised(m_native);
-}
-
-void Window::AskHeldBackMinimum() {
-    if (m_native == nullptr || m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
-    // A change of the hints while maximised is a restore to the maximised
-    // size under icewm, and the library's call a full screen under GNOME's
-    // manager: the minimum changed meanwhile is asked once restored, as
-    // the hint alone (the library's own record of it, which only clamps
-    // this window's own size requests, keeps the one before).
-    m_minimumAsked = m_minimumWanted;
-    if (!window::SetMinimumSizeHint(m_native, m_minimumAsked.x, m_minimumAsked.y))
-        SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
 }
 
 bool Window::OwnSizeHandler(float w, float h) {
@@ -198,10 +198,18 @@ bool Window::OwnSizeHandler(float w, float h) {
         // A request overtaken by a newer native size is stale: applying it
         // would fight the user's resize.
         if (int(std::lround(m_width.load())) != tw || int(std::lround(m_height.load())) != th) return;
-        int cw = 0, ch = 0;
-        SDL_GetWindowSize(m_native, &cw, &ch);
-        if (cw != tw || ch != th) {
-            SDL_SetWindowSize(m_native, tw, th);
+        // Against the size last read from the server: the listeners told of
+        // that size ask for nothing, so a newer size the server already
+        // has (a resize from outside going on) is not fought.
+        math::Rect<double> content;
+        {
+            std::lock_guard<std::mutex> lock(m_geometryMutex);
+            content = m_cachedContent;
+        }
+        if (int(content.width) != tw || int(content.height) != th) {
+            // The manager may refuse or change it: the size had is told,
+            // as after a resize from outside.
+            window::RequestSize(m_native, tw, th);
             OnSize();
         }
     });
@@ -350,7 +358,7 @@ void Window::RestoreWindow() {
         if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
         native = window::FromBottomLeft(window::ContentFromFrame(m_restoreFrame, m_borders), m_firstDisplay);
     }
-    SDL_SetWindowSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
+    window::RequestSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
     SDL_SetWindowPosition(m_native, int(native.x), int(native.y));
     OnSize();
     OnMove();
@@ -440,6 +448,12 @@ void Window::GetWindowSavePositionData(Packet& packet) const {
 
 void Window::OnSize() {
     ReadNativeGeometry();
+    StoreClientSize();
+    m_dirty.store(true);
+    if (m_view) m_view->OnSize();
+}
+
+void Window::StoreClientSize() {
     math::Rect<double> content;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
@@ -449,8 +463,6 @@ void Window::OnSize() {
     m_clientHeight.store(int32_t(content.height));
     m_width.store(float(m_clientWidth.load()));
     m_height.store(float(m_clientHeight.load()));
-    m_dirty.store(true);
-    if (m_view) m_view->OnSize();
 }
 
 void Window::OnMove() {
@@ -501,12 +513,6 @@ void Window::OnMenuItemSelected(unsigned commandId) {
 }
 
 void Window::HandleNativeEvent(const SDL_Event& event) {
-    if (event.type == SDL_SYSWMEVENT) {
-        // A manager may drop its states one at a time after the restore's
-        // size (fluxbox): the minimum held back waits for the last.
-        if (window::IsManagerStateChange(event, m_native)) AskHeldBackMinimum();
-        return;
-    }
     if (event.type == SDL_DISPLAYEVENT) {
         RefreshScreens();
         return;
@@ -520,7 +526,6 @@ void Window::HandleNativeEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             OnSize();
-            AskHeldBackMinimum();
             break;
         case SDL_WINDOWEVENT_MOVED:
             OnMove();

@@ -160,14 +160,16 @@ private:
     void Create();
     void Destroy();
     void RefreshScreens();
+    // The geometry as the server has it (the size from window_size.h).
     void ReadNativeGeometry();
+    // The content's size read last becomes the size the program works with.
+    void StoreClientSize();
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
     // Window thread: whether the manager holds the window maximised or full
-    // screen, and the minimum held back meanwhile, asked once it does not.
+    // screen (a minimum is then held back).
     bool IsHeldMaximised() const;
-    void AskHeldBackMinimum();
     void Raise();
     void ApplyFullScreen(bool on);
 

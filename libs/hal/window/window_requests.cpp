@@ -8,7 +8,6 @@
 #if TVK_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #endif
 
 namespace tvk::window {
@@ -105,40 +104,6 @@ bool IsHeldMaximised(SDL_Window* window) {
     return found;
 }
 
-bool IsManagerStateChange(const SDL_Event& event, SDL_Window* window) {
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    XTarget target;
-    if (x.type != PropertyNotify || !TargetOf(window, target) || x.xproperty.window != target.window) return false;
-    // Named once a display: the name's round trip is not paid at every
-    // property change.
-    static Display* named = nullptr;
-    static Atom state = None;
-    if (named != target.display) {
-        state = XInternAtom(target.display, "_NET_WM_STATE", False);
-        named = target.display;
-    }
-    return x.xproperty.atom == state;
-}
-
-bool SetMinimumSizeHint(SDL_Window* window, int width, int height) {
-    XTarget target;
-    if (!TargetOf(window, target)) return false;
-    if (Gone()) return true;
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints == nullptr) return false;
-    long supplied = 0;
-    if (XGetWMNormalHints(target.display, target.window, hints, &supplied) == 0) hints->flags = 0;
-    hints->min_width = width;
-    hints->min_height = height;
-    hints->flags |= PMinSize;
-    XSetWMNormalHints(target.display, target.window, hints);
-    XFree(hints);
-    XFlush(target.display);
-    return true;
-}
-
 bool RaiseWithTime(SDL_Window* window) {
     XTarget target;
     if (!TargetOf(window, target)) return false;
@@ -173,9 +138,7 @@ bool RaiseWithTime(SDL_Window* window) {
     return true;
 }
 #else
-bool IsManagerStateChange(const SDL_Event&, SDL_Window*) { return false; }
 bool IsHeldMaximised(SDL_Window*) { return false; }
-bool SetMinimumSizeHint(SDL_Window*, int, int) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }
 #endif
 

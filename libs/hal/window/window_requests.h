@@ -1,29 +1,20 @@
 #pragma once
 // What the window asks of the window manager itself on X, where the video
-// library's own call asks it wrongly. Its minimum size call sends the
-// window's size and place again with the new hint, which GNOME's manager
-// takes from a maximised window as a request for the full screen (and a
-// restored one may walk by its frame); its raise asks for the focus without
-// a time, which a manager that prevents focus stealing may refuse (mutter
-// and metacity call it a buggy client). Window thread; off X each answers
-// false and the caller uses the library's call.
+// library's own call asks it wrongly, and what it reads of the manager's
+// hold first. The library's minimum size call sends the window's size and
+// place again with the new hint, which GNOME's manager takes from a
+// maximised window as a request for the full screen; its raise asks for
+// the focus without a time, which a manager that prevents focus stealing
+// may refuse (mutter and metacity call it a buggy client). Window thread;
+// off X each answers false (the raise: the caller uses the library's).
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace tvk::window {
 
 // Whether the manager holds the window maximised (either way) or full
 // screen, as the server has its _NET_WM_STATE now.
 bool IsHeldMaximised(SDL_Window* window);
-
-// Whether the event is the server's word that the window's _NET_WM_STATE
-// changed (a window system event, where those are let through).
-bool IsManagerStateChange(const SDL_Event& event, SDL_Window* window);
-
-// Writes the minimum size into the window's WM_NORMAL_HINTS, the rest of
-// the hints as they were, and asks nothing else: no size, place or stacking.
-bool SetMinimumSizeHint(SDL_Window* window, int width, int height);
 
 // Raises the shown window and asks the manager to activate it
 // (_NET_ACTIVE_WINDOW) with a time: the user's last input on it, as its

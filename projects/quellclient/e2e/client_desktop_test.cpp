@@ -14,6 +14,9 @@
 //   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
 //   window) ends the client by itself: exit code 0, a quiet log, no crash
 //   record.
+// Under i3, a tiling layout, the window has its tile, not the size it asked
+// for: the client draws that whole window from its top-left as it draws
+// after a resize from outside, and reads the mouse there.
 // The window destroyed as the server makes it, under each, is one of the
 // exit tests (ClientExitWindowDestroyedOnCreation). Under mutter (GNOME's
 // manager, under a session bus of its own) and openbox, a maximise and a
@@ -28,6 +31,8 @@
 #include <vector>
 
 #include "tvl/string/base64.h"
+
+#include "golden_image.h"
 
 #include "client_program.h"
 
@@ -146,6 +151,17 @@ protected:
         EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
     }
 };
+
+// The found window's content as the screen shows it, `place` its size, as
+// RGBA bytes.
+bool GrabContent(XInput& input, const Place& place, std::vector<uint8_t>& rgba) {
+    int w = place.width, h = place.height;
+    std::vector<uint32_t> pixels;
+    if (!input.Grab(w, h, pixels) || w != place.width || h != place.height) return false;
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    rgba = tvk::test::golden::ToRgba(pixels.data(), w, h);
+    return true;
+}
 
 std::string FocusName(::Window focus) {
     if (focus == None) return "None";
@@ -318,24 +334,90 @@ TEST_P(ClientMaximise, AMaximiseAndARestoreByTheManagerLeaveTheWindowWhole) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
-                         ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox),
-                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
-                             return std::string(tvk::test::WindowManagerName(info.param));
-                         });
+
+// Under a tiling layout: the title screen drawn over the whole tile from
+// its top-left, as the same client draws it on a bare desktop after its
+// window is resized from outside to that size (the flames and a few pixels
+// of the easing box may differ); a login by clicks on the buttons where the
+// screen shows them reaches the game, and the manager's close ends the
+// client.
+class ClientUnderATilingLayout : public ClientDesktop {};
+
+TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAndTheDrawnButtonsAreHit) {
+    // A world that plays the login through.
+    m_world = std::make_unique<tvk::test::TestWorld>(m_fixture / "out/served", ScriptedWorldArgs());
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const Place tile = SettledPlace(input);
+    ASSERT_NE(tile.width, kFrameWidth) << "the layout gave the size asked: " << tile;
+    ASSERT_NE(tile.height, kFrameHeight) << "the layout gave the size asked: " << tile;
+    // The engine's render target had the tile's size from the first frame
+    // on, never the size asked.
+    const std::string viewport = "Viewport Resolution: ";
+    const std::string title = m_link.Log();
+    EXPECT_EQ(title.find(viewport + std::to_string(kFrameWidth) + ", " + std::to_string(kFrameHeight)),
+              std::string::npos) << title;
+    EXPECT_NE(title.find(viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height)),
+              std::string::npos) << title;
+    // The login box eases into place.
+    std::this_thread::sleep_for(2500ms);
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(GrabContent(input, tile, drawn));
+    // The buttons where the screen shows them.
+    const tvk::test::RgbaImage shown{unsigned(tile.width), unsigned(tile.height), drawn};
+    const int top = FrameTop(shown);
+    ClickAndTypeTheLogin(input, FrameOffset(shown, top) + kBoxX, top);
+    EXPECT_EQ(top, 0) << "the title is not drawn from the window's top";
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << m_world->Log();
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+
+    // The same client on a bare desktop with a home of its own (so that it
+    // opens at the size it asks), its window resized from outside (and put
+    // at the screen's corner, so that all of it shows).
+    TestDesktop bare(WindowManagerKind::Bare);
+    ASSERT_TRUE(bare.Ok());
+    tvk::test::TempFolder home;
+    XInput reference(bare.Name());
+    ASSERT_TRUE(reference.Ok());
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world, {"DISPLAY=" + bare.Name(), "HOME=" + home.Path()}));
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return reference.FindWindow("Quellmark"); }, 10s)) << ClientOutput();
+    {
+        Display* other = XOpenDisplay(bare.Name().c_str());
+        ASSERT_NE(other, nullptr);
+        XMoveResizeWindow(other, reference.FoundWindow(), 0, 0, unsigned(tile.width), unsigned(tile.height));
+        XCloseDisplay(other);
+    }
+    const std::string resized = viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height);
+    ASSERT_TRUE(m_link.WaitForLog(resized, 30s)) << m_link.Log();
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(reference.FindWindow("Quellmark"));
+    std::vector<uint8_t> afterAResize;
+    ASSERT_TRUE(GrabContent(reference, tile, afterAResize));
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(reference));
+    const std::string picture = m_fixture / "title_after_a_resize.png";
+    ASSERT_TRUE(tvk::test::golden::WritePng(picture, afterAResize, tile.width, tile.height));
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 40;
+    tolerance.strayPixels = size_t(tile.width) * size_t(tile.height) / 50;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(drawn, tile.width, tile.height, picture, tolerance), "");
+}
+
+std::string DesktopName(const ::testing::TestParamInfo<WindowManagerKind>& info) {
+    return tvk::test::WindowManagerName(info.param);
+}
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktop,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
-                                           WindowManagerKind::Twm),
-                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
-                             return std::string(tvk::test::WindowManagerName(info.param));
-                         });
+                                           WindowManagerKind::Twm, WindowManagerKind::I3),
+                         DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
-                                           WindowManagerKind::Twm, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Twm, WindowManagerKind::I3, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox),
-                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
-                             return std::string(tvk::test::WindowManagerName(info.param));
-                         });
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
+                         ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
 
 }  // namespace

@@ -63,8 +63,9 @@ constexpr int kBoxX = 202;
 constexpr int kBoxY = 171;
 
 // The program with this process's environment, each "NAME=value" of
-// extraEnv set in it and each bare "NAME" taken out of it (a user's start
-// without a variable the test's own environment holds).
+// extraEnv set in it (the last one of a name where it is set twice) and
+// each bare "NAME" taken out of it (a user's start without a variable the
+// test's own environment holds).
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int output) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -76,8 +77,14 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
         }
         if (!replaced) env.push_back(entry);
     }
-    for (const std::string& extra : extraEnv)
-        if (extra.find('=') != std::string::npos) env.push_back(extra);
+    for (size_t i = 0; i < extraEnv.size(); ++i) {
+        const std::string& extra = extraEnv[i];
+        if (extra.find('=') == std::string::npos) continue;
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        bool setLater = false;
+        for (size_t j = i + 1; j < extraEnv.size(); ++j) setLater |= extraEnv[j].compare(0, name.size(), name) == 0;
+        if (!setLater) env.push_back(extra);
+    }
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -313,15 +320,26 @@ inline std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, ui
             std::to_string(automationPort)};
 }
 
-// The title frame's left edge in a picture of the window: the first column
-// of the background's sky, which is never black.
-inline int FrameOffset(const tvk::test::RgbaImage& picture) {
-    constexpr unsigned kSkyRow = 10;
-    if (picture.height <= kSkyRow) return 0;
+// The title frame's left edge in a picture of the window, its top `top`
+// rows down: the first column of the background's sky, which is never black.
+inline int FrameOffset(const tvk::test::RgbaImage& picture, int top = 0) {
+    const unsigned skyRow = unsigned(top) + 10;
+    if (picture.height <= skyRow) return 0;
     for (unsigned x = 0; x < picture.width; ++x) {
-        const uint8_t* p = picture.Pixel(x, kSkyRow);
+        const uint8_t* p = picture.Pixel(x, skyRow);
         if (p[0] + p[1] + p[2] > 30) return int(x);
     }
+    return 0;
+}
+
+// The title frame's top in a picture of the window: the first row that is
+// not all black (the sky's).
+inline int FrameTop(const tvk::test::RgbaImage& picture) {
+    for (unsigned y = 0; y < picture.height; ++y)
+        for (unsigned x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            if (p[0] + p[1] + p[2] > 30) return int(y);
+        }
     return 0;
 }
 
@@ -394,7 +412,8 @@ protected:
         return tvk::test::WaitFor([&] { return world.Log().find(text) != std::string::npos; }, within, poll);
     }
     // The client started against the world, which must be running.
-    // `more` goes into its environment after the usual (a test's stop point).
+    // `more` goes into its environment after the usual (a test's stop
+    // point; another DISPLAY or HOME in place of the test's own).
     void StartClientOn(const tvk::test::TestWorld& world, const std::vector<std::string>& more = {}) {
         ASSERT_TRUE(world.IsRunning()) << world.Log();
         ASSERT_NO_FATAL_FAILURE(StartClient(world, more));
@@ -472,8 +491,15 @@ protected:
         tvk::test::RgbaImage title;
         ASSERT_TRUE(m_link.Screenshot("title", title));
         x = FrameOffset(title) + kBoxX;
-        input.Click(x + 260, kBoxY + 120);  // "Existing User"
-        input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+        ClickAndTypeTheLogin(input, x, 0);
+    }
+
+    // On the title screen, the login box's left edge at x and the title
+    // frame's top at y in the window: "Existing User", the terms' "Accept",
+    // a name and the world's password.
+    static void ClickAndTypeTheLogin(XInput& input, int x, int y) {
+        input.Click(x + 260, y + kBoxY + 120);  // "Existing User"
+        input.Click(x + 100, y + kBoxY + 140);  // the terms' "Accept"
         input.Type("tester");
         input.Key(XK_Return);
         input.Type("quellmark");

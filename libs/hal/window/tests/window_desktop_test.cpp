@@ -13,14 +13,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "hal/input/tests/input_recorder.h"
 #include "hal/window/display_connection.h"
+#include "hal/window/opengl_view.h"
 #include "log_capture.h"
 #include "window_fixture.h"
 
@@ -250,7 +254,14 @@ TEST_F(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSi
             ASSERT_NE(native.display, nullptr);
             ExpectShownWithTheFocus(native, log);
             Display* other = m_other->Get();
-            const SeenState before = SeeState(other, native.id);
+            // Where the manager and the window's own place have left it.
+            SeenState before = SeeState(other, native.id);
+            for (int still = 0, round = 0; still < 10 && round < 300; ++round) {
+                Settle(1);
+                const SeenState now = SeeState(other, native.id);
+                still = now.x == before.x && now.y == before.y ? still + 1 : 0;
+                before = now;
+            }
             ASSERT_EQ(before.width, 500);
             ASSERT_EQ(before.height, 350);
 
@@ -291,8 +302,16 @@ TEST_F(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSi
             EXPECT_EQ(restored.height, before.height);
             EXPECT_EQ(window.GetClientWidth(), before.width);
             EXPECT_EQ(window.GetClientHeight(), before.height);
-            // A minimum changed while maximised reaches the manager once
-            // restored.
+            // A minimum changed while maximised reaches the manager at the
+            // first ask once restored, as the client asks at every resize.
+            window.SetMinClientSize(c.minWidth, c.minHeight);
+            XSync(native.display, False);
+            Settle(30);
+            const SeenState asked = SeeState(other, native.id);
+            EXPECT_EQ(asked.x, before.x);
+            EXPECT_EQ(asked.y, before.y);
+            EXPECT_EQ(asked.width, before.width);
+            EXPECT_EQ(asked.height, before.height);
             EXPECT_TRUE(PumpUntil([&] {
                 return MinimumHintOf(other, native.id) == std::make_pair(c.minWidth, c.minHeight);
             })) << MinimumHintOf(other, native.id).first << " x " << MinimumHintOf(other, native.id).second;
@@ -447,6 +466,130 @@ TEST_F(WindowOnDesktop, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerThanT
     XSync(native.display, False);
     Settle();
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+}
+
+// The size the window has, as another client of the display reads it from
+// the server, and the size the window layer works with.
+struct Sizes {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Sizes& other) const { return width == other.width && height == other.height; }
+};
+std::ostream& operator<<(std::ostream& out, const Sizes& size) { return out << size.width << "x" << size.height; }
+
+Sizes ServerSizeOf(OtherClient& other, ::Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(other.Get(), window, &attributes) == 0) return {};
+    return {attributes.width, attributes.height};
+}
+
+// Whether the manager of the desktop gives a window the size it asks for
+// (the stacking managers met here do on this screen; a tiling layout keeps
+// its tile).
+bool GrantsTheSizeAsked() { return DesktopUnderTest() != WindowManagerKind::I3; }
+
+class WindowSizeOnDesktop : public WindowOnDesktop {
+protected:
+    // The window layer's sizes (the content's, the view's frame and drawable,
+    // the video library's) each the server's.
+    void ExpectTheServersSize(const Window& window, OpenGLView& view, const NativeWindow& native,
+                              const Sizes& server) {
+        EXPECT_EQ((Sizes{window.GetClientWidth(), window.GetClientHeight()}), server) << "the window's";
+        EXPECT_EQ((Sizes{int(window.GetWidth()), int(window.GetHeight())}), server) << "the window's";
+        int w = 0, h = 0;
+        view.GetBackingSize(w, h);
+        EXPECT_EQ((Sizes{w, h}), server) << "the view's drawable";
+        const math::Rect<double> frame = view.GetFrame();
+        EXPECT_EQ((Sizes{int(frame.width), int(frame.height)}), server) << "the view's frame";
+        SDL_GetWindowSize(window.GetNativeWindow(), &w, &h);
+        EXPECT_EQ((Sizes{w, h}), server) << "the video library's";
+        EXPECT_EQ(ServerSizeOf(*m_other, native.id), server);
+    }
+
+    // The pointer moved by another client near the content's bottom-right
+    // corner (nine tenths across and down, clear of a panel at the screen's
+    // edge, as far as it lies on the screen) reaches the input there: the
+    // video library drops motion outside the size it believes.
+    void ExpectTheMouseReadAtTheBottomRight(const NativeWindow& native, const Sizes& server) {
+        m_trace.clear();
+        Display* other = m_other->Get();
+        int left = 0, top = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(other, native.id, DefaultRootWindow(other), 0, 0, &left, &top, &child);
+        const int x = std::min(server.width, DisplayWidth(other, DefaultScreen(other)) - left) * 9 / 10;
+        const int y = std::min(server.height, DisplayHeight(other, DefaultScreen(other)) - top) * 9 / 10;
+        XWarpPointer(m_other->Get(), None, native.id, 0, 0, 0, 0, x, y);
+        XSync(m_other->Get(), False);
+        const std::string move = "app move " + std::to_string(x) + "," + std::to_string(y);
+        EXPECT_TRUE(PumpUntil([&] { return std::find(m_trace.begin(), m_trace.end(), move) != m_trace.end(); }))
+            << "no " << move << " among " << testing::PrintToString(m_trace);
+    }
+
+    std::vector<std::string> m_trace;
+    input::test::Recorder m_recorder{m_trace, "app"};
+};
+
+// Asked for 800 x 600: from the constructor on, the size the window layer
+// works with is the one the server holds, which is the size asked under a
+// manager that grants it and the tile under a tiling layout; the view made
+// next (before any event is read) sizes its drawable so, and the mouse is
+// read over the whole window.
+TEST_F(WindowSizeOnDesktop, TheSizeWorkedWithIsTheServersFromTheFirstFrameOn) {
+    LogCapture log;
+    Window window(&app, systemParams, Params(800, 600));
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    const Sizes server = ServerSizeOf(*m_other, native.id);
+    if (GrantsTheSizeAsked()) {
+        EXPECT_EQ(server, (Sizes{800, 600}));
+    } else {
+        EXPECT_NE(server, (Sizes{800, 600})) << "the tiling layout gave the size asked";
+    }
+    EXPECT_EQ((Sizes{window.GetClientWidth(), window.GetClientHeight()}), server);
+    EXPECT_EQ((Sizes{int(window.GetWidth()), int(window.GetHeight())}), server);
+    auto view = make_shared<OpenGLView>(0.0f, 0.0f, 800.0f, 600.0f, &window, &input);
+    int w = 0, h = 0;
+    view->GetBackingSize(w, h);
+    EXPECT_EQ((Sizes{w, h}), server) << "the view's drawable before any event";
+    window.SetView(view);
+    input.SetDefaultInputHandler(&m_recorder.handler);
+    Settle();
+    window.Update();
+    ExpectTheServersSize(window, *view, native, ServerSizeOf(*m_other, native.id));
+    ExpectTheMouseReadAtTheBottomRight(native, ServerSizeOf(*m_other, native.id));
+    window.SetView(shared_ptr<OpenGLView>());
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+}
+
+// A size asked later, granted or refused (a tiling layout keeps its tile):
+// the size worked with is the one the server has then, and the video
+// library is told it (the mouse is read over the whole window).
+TEST_F(WindowSizeOnDesktop, ASizeAskedLaterIsTheServersWhetherGrantedOrRefused) {
+    LogCapture log;
+    Window window(&app, systemParams, Params(800, 600));
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    auto view = make_shared<OpenGLView>(0.0f, 0.0f, 800.0f, 600.0f, &window, &input);
+    window.SetView(view);
+    input.SetDefaultInputHandler(&m_recorder.handler);
+    Settle();
+    window.Update();
+    const Sizes before = ServerSizeOf(*m_other, native.id);
+    window.SetSize(700, 500);
+    const Sizes asked{700, 500};
+    const Sizes expected = GrantsTheSizeAsked() ? asked : before;
+    EXPECT_TRUE(PumpUntil([&] {
+        window.Update();
+        return ServerSizeOf(*m_other, native.id) == expected && window.GetClientWidth() == expected.width &&
+               window.GetClientHeight() == expected.height;
+    })) << "the server has " << ServerSizeOf(*m_other, native.id) << ", the window " << window.GetClientWidth()
+        << "x" << window.GetClientHeight();
+    Settle();
+    window.Update();
+    ExpectTheServersSize(window, *view, native, expected);
+    ExpectTheMouseReadAtTheBottomRight(native, expected);
+    window.SetView(shared_ptr<OpenGLView>());
     EXPECT_EQ(log.Count("[ERROR]"), 0u);
 }
 
