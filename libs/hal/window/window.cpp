@@ -11,6 +11,7 @@
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_frame.h"
+#include "hal/window/window_requests.h"
 #include "hal/window/window_size.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
@@ -165,11 +166,28 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // anything below one point) never raises.
     double w = 1.0, h = 1.0;
     window::ClampToMinimum(w, h, minWidth, minHeight);
+    m_minimumWanted = math::Point<int>(std::max(1, int(w)), std::max(1, int(h)));
+    // Asked again at every resize by its callers: the manager hears only a
+    // change, since each ask through the library sends the size and place
+    // again (a walk under some frames, the full screen under GNOME's
+    // manager when maximised). Held maximised, the window asks it at the
+    // first ask once restored (its callers ask at every resize, the
+    // restore's among them): a change of the hints while maximised is a
+    // restore to the maximised size under icewm, and asked at the restore's
+    // own events, while the manager is still restoring, a walk by the frame
+    // under fluxbox.
+    if (m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
+    m_minimumAsked = m_minimumWanted;
     window::KeepFramedPlace keep(m_native);
-    SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
+    SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
     // The library asks for its size again, raised to the minimum, which the
     // manager may refuse.
     window::AgreeWithServer(m_native);
+}
+
+bool Window::IsHeldMaximised() const {
+    return (SDL_GetWindowFlags(m_native) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0 ||
+           window::IsHeldMaximised(m_native);
 }
 
 bool Window::OwnSizeHandler(float w, float h) {
@@ -369,7 +387,7 @@ void Window::SetWindowTitle(const char* title) {
 
 void Window::SetFocusWindow() {
     window_thread::DispatchSync([this] {
-        if (m_native != nullptr) SDL_RaiseWindow(m_native);
+        if (m_native != nullptr) Raise();
     });
 }
 
@@ -377,8 +395,13 @@ void Window::SetForeground() {
     window_thread::DispatchSync([this] {
         if (m_native == nullptr) return;
         display_connection::ShowWindow(m_native);
-        SDL_RaiseWindow(m_native);
+        Raise();
     });
+}
+
+void Window::Raise() {
+    // The library's raise asks for the focus without a time.
+    if (!window::RaiseWithTime(m_native)) SDL_RaiseWindow(m_native);
 }
 
 void Window::SetView(const shared_ptr<OpenGLView>& view) {

@@ -17,6 +17,7 @@
 #include "hal/menu/menu_item.h"
 #include "hal/window/window_geometry.h"
 #include "hal/window/window_owner.h"
+#include "math/geometry/point.h"
 #include "math/geometry/rect.h"
 #include "tvl/functional/event_listeners.h"
 #include "tvl/fixed_vector.h"
@@ -166,6 +167,10 @@ private:
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
+    // Window thread: whether the manager holds the window maximised or full
+    // screen (a minimum is then held back).
+    bool IsHeldMaximised() const;
+    void Raise();
     void ApplyFullScreen(bool on);
 
     EventListeners<SizeChangedHandler> m_sizeChangedListeners;
@@ -195,6 +200,9 @@ private:
     std::atomic<bool> m_maximised{false};
     std::atomic<bool> m_liveResizing{false};
     std::atomic<bool> m_open{false};
+    // Window thread: the minimum last set, and the one last asked of the manager.
+    math::Point<int> m_minimumWanted{0, 0};
+    math::Point<int> m_minimumAsked{0, 0};
 
     // Written on the window thread, read anywhere.
     mutable std::mutex m_geometryMutex;

@@ -18,9 +18,15 @@
 // for: the client draws that whole window from its top-left as it draws
 // after a resize from outside, and reads the mouse there.
 // The window destroyed as the server makes it, under each, is one of the
-// exit tests (ClientExitWindowDestroyedOnCreation).
+// exit tests (ClientExitWindowDestroyedOnCreation). Under mutter (GNOME's
+// manager, under a session bus of its own) and openbox, a maximise and a
+// restore by the manager, as a pager asks them, with the client's resizes
+// in between: maximised it keeps the manager's frame, not the full screen,
+// and restored it is whole again, at its size and place before and drawn
+// as before.
 #include <ftw.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -53,6 +59,9 @@ std::ostream& operator<<(std::ostream& out, const Place& place) {
 class ClientDesktop : public ClientProgramTest, public ::testing::WithParamInterface<WindowManagerKind> {
 protected:
     ClientDesktop() : ClientProgramTest(GetParam()) { m_videoDriverNamed = false; }
+    explicit ClientDesktop(const std::string& screen) : ClientProgramTest(GetParam(), screen) {
+        m_videoDriverNamed = false;
+    }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ClientProgramTest::SetUp());
         m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()));
@@ -206,6 +215,126 @@ TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+// On a screen larger than the window by far: mutter maximises a window at
+// its map that nearly fills the screen (800 x 600 on 1024 x 768).
+constexpr int kLargeScreenWidth = 1280;
+constexpr int kLargeScreenHeight = 1024;
+class ClientMaximise : public ClientDesktop {
+protected:
+    ClientMaximise() : ClientDesktop("1280x1024x24") {}
+};
+
+// The window's area of the screen as 0xRRGGBB pixels.
+std::vector<uint32_t> GrabTheWindow(XInput& input, const Place& place) {
+    int width = place.width, height = place.height;
+    std::vector<uint32_t> pixels;
+    if (!input.Grab(width, height, pixels) || width != place.width || height != place.height) return {};
+    return pixels;
+}
+
+bool Differ(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24) return true;
+    }
+    return false;
+}
+
+// The title screen's picture and the pixels of it that move (its flames),
+// learnt from grabs a moment apart and widened by a margin, since a flame's
+// tip reaches past what a few grabs show of it.
+struct StillPicture {
+    std::vector<uint32_t> pixels;
+    std::vector<bool> moving;
+};
+StillPicture LearnThePicture(XInput& input, const Place& place) {
+    constexpr int kMargin = 24;
+    StillPicture picture;
+    picture.pixels = GrabTheWindow(input, place);
+    std::vector<bool> seen(picture.pixels.size(), false);
+    for (int grab = 0; grab < 10; ++grab) {
+        std::this_thread::sleep_for(200ms);
+        const std::vector<uint32_t> later = GrabTheWindow(input, place);
+        if (later.size() != picture.pixels.size()) return {};
+        for (size_t i = 0; i < later.size(); ++i) seen[i] = seen[i] || Differ(later[i], picture.pixels[i]);
+    }
+    const int w = place.width, h = place.height;
+    std::vector<bool> across(seen.size(), false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (seen[size_t(y * w + x)])
+                for (int dx = std::max(0, x - kMargin); dx <= std::min(w - 1, x + kMargin); ++dx) across[size_t(y * w + dx)] = true;
+    picture.moving.assign(seen.size(), false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (across[size_t(y * w + x)])
+                for (int dy = std::max(0, y - kMargin); dy <= std::min(h - 1, y + kMargin); ++dy)
+                    picture.moving[size_t(dy * w + x)] = true;
+    return picture;
+}
+
+// The share of the picture's still pixels that differ in `now`.
+double ShareChanged(const StillPicture& picture, const std::vector<uint32_t>& now) {
+    if (now.size() != picture.pixels.size() || now.empty()) return 1.0;
+    size_t changed = 0;
+    for (size_t i = 0; i < now.size(); ++i) changed += !picture.moving[i] && Differ(now[i], picture.pixels[i]);
+    return double(changed) / double(now.size());
+}
+
+TEST_P(ClientMaximise, AMaximiseAndARestoreByTheManagerLeaveTheWindowWhole) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const Place before = SettledPlace(input);
+    bool isMaximised = false, fullScreen = false;
+    ASSERT_TRUE(input.ManagerState(isMaximised, fullScreen));
+    ASSERT_FALSE(isMaximised || fullScreen) << "maximised at its start";
+    // The title screen drawn and still.
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    const StillPicture pictureBefore = LearnThePicture(input, before);
+    ASSERT_FALSE(pictureBefore.pixels.empty());
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_TRUE(input.AskTheManagerToMaximise(true));
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            Place now;
+            return input.ContentRect(now.x, now.y, now.width, now.height) && now.width > before.width;
+        }, 10s)) << "not maximised: " << SettledPlace(input) << " from " << before;
+        // The client's resize settles (half a second after the last) and
+        // asks for its minimum again: the window must stay as the manager
+        // maximised it.
+        const Place maximised = SettledPlace(input);
+        std::this_thread::sleep_for(1500ms);
+        Place held;
+        ASSERT_TRUE(input.ContentRect(held.x, held.y, held.width, held.height));
+        ASSERT_TRUE(input.ManagerState(isMaximised, fullScreen));
+        EXPECT_TRUE(isMaximised);
+        EXPECT_FALSE(fullScreen);
+        EXPECT_EQ(held, maximised);
+        EXPECT_FALSE(held.x == 0 && held.y == 0 && held.width == kLargeScreenWidth && held.height == kLargeScreenHeight)
+            << "the full screen, without the title bar: " << held;
+
+        ASSERT_TRUE(input.AskTheManagerToMaximise(false));
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            Place now;
+            return input.ContentRect(now.x, now.y, now.width, now.height) && now.width == before.width;
+        }, 10s)) << "not restored: " << SettledPlace(input) << ", " << before << " before";
+        const Place restored = SettledPlace(input);
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(input.ManagerState(isMaximised, fullScreen));
+        EXPECT_FALSE(isMaximised);
+        EXPECT_FALSE(fullScreen);
+        EXPECT_EQ(restored, before);
+        // Drawn whole again, as before the maximise.
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        EXPECT_LT(ShareChanged(pictureBefore, GrabTheWindow(input, restored)), 0.005)
+            << "of the window's picture changed after the restore";
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
+
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
 // window is resized from outside to that size (the flames and a few pixels
@@ -288,5 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
+                         ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
 
 }  // namespace

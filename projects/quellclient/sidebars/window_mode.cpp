@@ -155,6 +155,8 @@ void Client::CheckResize() {
 
 void Client::QuickResize() {
     // The window may not be made smaller than the canvas the frame needs.
+    // Asked at every resize, a maximise's and a restore's among them: the
+    // window passes only a change on to the manager.
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
         core->SetMinClientSize(GetMinimumCanvasWidth(), GetMinimumCanvasHeight());
     RadiZeved::QuickResize();

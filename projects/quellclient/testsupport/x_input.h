@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -98,6 +99,49 @@ public:
                                      SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
         XSync(m_display, False);
         return sent;
+    }
+    // The found window maximised both ways (or restored) as a pager or a
+    // task bar asks an EWMH window manager: _NET_WM_STATE sent to the root.
+    bool AskTheManagerToMaximise(bool maximised) {
+        if (m_window == None) return false;
+        constexpr long kSourcePager = 2;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+        event.xclient.data.l[1] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        event.xclient.data.l[2] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        event.xclient.data.l[3] = kSourcePager;
+        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+        XSync(m_display, False);
+        return sent;
+    }
+    // The manager's state of the found window (its _NET_WM_STATE): whether
+    // it holds it maximised both ways, and full screen.
+    bool ManagerState(bool& maximised, bool& fullScreen) {
+        maximised = fullScreen = false;
+        if (m_window == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 64, False,
+                               XA_ATOM, &type, &format, &count, &after, &data) != Success) {
+            return false;
+        }
+        int both = 0;
+        for (unsigned long i = 0; i < count && type == XA_ATOM; ++i) {
+            const Atom atom = reinterpret_cast<const Atom*>(data)[i];
+            both += atom == XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+            both += atom == XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+            fullScreen |= atom == XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
+        }
+        if (data != nullptr) XFree(data);
+        maximised = both == 2;
+        return true;
     }
     // Two presses 160 ms apart, well inside a double click's 500 ms.
     void DoubleClick(int x, int y) {

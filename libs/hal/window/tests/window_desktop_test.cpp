@@ -6,6 +6,9 @@
 // video system alone gives it, with no refusal said; hidden, shown again
 // and destroyed, nothing waits for ever; destroyed by another client of the
 // display at its making, its show or its hide, it closes once and quietly.
+// Maximised and restored by the manager, with its minimum size asked again
+// as the client asks it at every resize, it keeps its sizes; its start's
+// raise carries a time.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hal/input/tests/input_recorder.h"
@@ -26,6 +30,9 @@
 
 // After the project's headers: the X headers define macros that would
 // rename their words.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
 #include "native_window.h"
 #include "window_manager.h"
 #include "desktop_under_test.h"
@@ -43,6 +50,84 @@ template <class Cond>
 bool PumpUntil(Cond cond) {
     for (int i = 0; i < 1000 && !cond(); ++i) window_thread::PumpEvents(10);
     return cond();
+}
+
+// The content as another client of the display sees it: its rectangle on
+// the root window and the manager's state of it.
+struct SeenState {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximisedVert = false, maximisedHorz = false, fullScreen = false;
+};
+
+SeenState SeeState(Display* display, ::Window window) {
+    SeenState seen;
+    XWindowAttributes attributes;
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return seen;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &seen.x, &seen.y, &child);
+    seen.width = attributes.width;
+    seen.height = attributes.height;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_ATOM) {
+        for (unsigned long i = 0; i < count; ++i) {
+            const Atom atom = reinterpret_cast<const Atom*>(data)[i];
+            seen.maximisedVert |= atom == XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+            seen.maximisedHorz |= atom == XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+            seen.fullScreen |= atom == XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return seen;
+}
+
+std::ostream& operator<<(std::ostream& out, const SeenState& s) {
+    return out << s.width << " x " << s.height << " at " << s.x << "," << s.y << (s.maximisedVert ? " vert" : "")
+               << (s.maximisedHorz ? " horz" : "") << (s.fullScreen ? " full screen" : "");
+}
+
+// Maximised (both ways) or restored as a pager or a task bar asks it.
+void AskMaximised(Display* display, ::Window window, bool maximised) {
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
+    message.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    message.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    message.xclient.data.l[3] = 2;  // from a pager
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &message);
+    XSync(display, False);
+}
+
+// The window's _NET_WM_USER_TIME, 0 without one.
+long UserTimeOf(Display* display, ::Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long time = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && count == 1)
+        time = reinterpret_cast<const long*>(data)[0];
+    if (data != nullptr) XFree(data);
+    return time;
+}
+
+// The minimum size the window's WM_NORMAL_HINTS give the manager (0, 0
+// without one).
+std::pair<int, int> MinimumHintOf(Display* display, ::Window window) {
+    XSizeHints hints = {};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) return {0, 0};
+    return {hints.min_width, hints.min_height};
 }
 
 class WindowOnDesktop : public WindowFixture {
@@ -105,6 +190,134 @@ TEST_F(WindowOnDesktop, ShownAtItsStartItIsViewableAndHasTheFocus) {
     EXPECT_TRUE(SDL_GetWindowFlags(window.GetNativeWindow()) & SDL_WINDOW_SHOWN);
     EXPECT_TRUE(window.IsOpen());
     ExpectShownWithTheFocus(native, log);
+}
+
+// The start's raise asks the manager for the window's activation with a
+// time, the one the window's _NET_WM_USER_TIME holds (a manager that
+// prevents focus stealing weighs it; mutter and metacity call a client that
+// sends none buggy), and the window has the focus.
+TEST_F(WindowOnDesktop, TheStartsRaiseCarriesATime) {
+    LogCapture log;
+    // The message goes to the root for its redirection holder; a client
+    // that watches the root's substructure sees it too.
+    OtherClient watcher(Desktop().Name());
+    ASSERT_TRUE(watcher.Ok());
+    XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
+    XSync(watcher.Get(), False);
+    const std::string logBefore = Desktop().ManagerLog();
+    Window window(&app, systemParams, Params(320, 240));
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    XSync(watcher.Get(), False);
+    const Atom activate = XInternAtom(watcher.Get(), "_NET_ACTIVE_WINDOW", False);
+    std::vector<long> times;
+    while (XPending(watcher.Get()) > 0) {
+        XEvent event;
+        XNextEvent(watcher.Get(), &event);
+        if (event.type == ClientMessage && event.xclient.message_type == activate &&
+            event.xclient.window == native.id)
+            times.push_back(event.xclient.data.l[1]);
+    }
+    ASSERT_EQ(times.size(), 1u) << "one activation asked at the start";
+    EXPECT_NE(times[0], 0);
+    EXPECT_EQ(times[0], UserTimeOf(watcher.Get(), native.id));
+    // The manager's own word on it, as it has written it by now.
+    const std::string managerLog = Desktop().ManagerLog().substr(logBefore.size());
+    EXPECT_EQ(managerLog.find("Buggy client"), std::string::npos) << managerLog;
+}
+
+// Maximised by the manager (as a pager asks it), then its minimum asked
+// again as the client asks it at every resize (the same, or a new one), then
+// restored: maximised it keeps the manager's frame (not the full screen: GNOME's
+// manager takes the size and place the video library sends again with a
+// minimum as a request for it, and keeps it after the restore), and the
+// restore gives back the size and place before. Twice each.
+TEST_F(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSizes) {
+    const WindowManagerKind kind = DesktopUnderTest();
+    if (kind == WindowManagerKind::Bare || kind == WindowManagerKind::Twm || kind == WindowManagerKind::I3)
+        GTEST_SKIP() << WindowManagerName(kind) << " does not maximise on a pager's ask";
+    struct Case {
+        const char* name;
+        int minWidth, minHeight;
+    };
+    const Case kCases[] = {{"the same minimum again", 465, 303}, {"a new minimum", 420, 280}};
+    for (int run = 1; run <= 2; ++run) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", run " << run);
+            LogCapture log;
+            WindowInitParams params = Params(500, 350);
+            params.minClientWidth = 465;
+            params.minClientHeight = 303;
+            Window window(&app, systemParams, params);
+            const NativeWindow native = NativeOf(window);
+            ASSERT_NE(native.display, nullptr);
+            ExpectShownWithTheFocus(native, log);
+            Display* other = m_other->Get();
+            // Where the manager and the window's own place have left it.
+            SeenState before = SeeState(other, native.id);
+            for (int still = 0, round = 0; still < 10 && round < 300; ++round) {
+                Settle(1);
+                const SeenState now = SeeState(other, native.id);
+                still = now.x == before.x && now.y == before.y ? still + 1 : 0;
+                before = now;
+            }
+            ASSERT_EQ(before.width, 500);
+            ASSERT_EQ(before.height, 350);
+
+            AskMaximised(other, native.id, true);
+            ASSERT_TRUE(PumpUntil([&] {
+                const SeenState seen = SeeState(other, native.id);
+                return window.IsMaximized() && seen.maximisedVert && seen.maximisedHorz && seen.width > before.width;
+            })) << SeeState(other, native.id);
+            Settle(10);
+            const SeenState maximised = SeeState(other, native.id);
+            window.SetMinClientSize(c.minWidth, c.minHeight);
+            // The manager's answer to anything the window asked.
+            XSync(native.display, False);
+            Settle(30);
+            const SeenState held = SeeState(other, native.id);
+            const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+            const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+            EXPECT_TRUE(held.maximisedVert && held.maximisedHorz && !held.fullScreen) << held;
+            EXPECT_FALSE(held.x == 0 && held.y == 0 && held.width == screenWidth && held.height == screenHeight)
+                << held;
+            EXPECT_EQ(held.x, maximised.x);
+            EXPECT_EQ(held.y, maximised.y);
+            EXPECT_EQ(held.width, maximised.width);
+            EXPECT_EQ(held.height, maximised.height);
+
+            AskMaximised(other, native.id, false);
+            EXPECT_TRUE(PumpUntil([&] {
+                const SeenState seen = SeeState(other, native.id);
+                return !window.IsMaximized() && seen.width == before.width && seen.height == before.height;
+            })) << SeeState(other, native.id);
+            XSync(native.display, False);
+            Settle(30);
+            const SeenState restored = SeeState(other, native.id);
+            EXPECT_FALSE(restored.maximisedVert || restored.maximisedHorz || restored.fullScreen) << restored;
+            EXPECT_EQ(restored.x, before.x);
+            EXPECT_EQ(restored.y, before.y);
+            EXPECT_EQ(restored.width, before.width);
+            EXPECT_EQ(restored.height, before.height);
+            EXPECT_EQ(window.GetClientWidth(), before.width);
+            EXPECT_EQ(window.GetClientHeight(), before.height);
+            // A minimum changed while maximised reaches the manager at the
+            // first ask once restored, as the client asks at every resize.
+            window.SetMinClientSize(c.minWidth, c.minHeight);
+            XSync(native.display, False);
+            Settle(30);
+            const SeenState asked = SeeState(other, native.id);
+            EXPECT_EQ(asked.x, before.x);
+            EXPECT_EQ(asked.y, before.y);
+            EXPECT_EQ(asked.width, before.width);
+            EXPECT_EQ(asked.height, before.height);
+            EXPECT_TRUE(PumpUntil([&] {
+                return MinimumHintOf(other, native.id) == std::make_pair(c.minWidth, c.minHeight);
+            })) << MinimumHintOf(other, native.id).first << " x " << MinimumHintOf(other, native.id).second;
+            EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        }
+    }
 }
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown

@@ -1,0 +1,145 @@
+#include "hal/window/window_requests.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "hal/window/display_connection.h"
+
+#if TVK_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace tvk::window {
+
+#if TVK_HAVE_X11
+namespace {
+
+struct XTarget {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+// The window's X display and id; none off X, or once the display or the
+// window has gone (a request would only be refused).
+bool TargetOf(SDL_Window* window, XTarget& target) {
+    if (window == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+        return false;
+    target.display = info.info.x11.display;
+    target.window = info.info.x11.window;
+    return true;
+}
+
+bool Gone() { return display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed(); }
+
+// The window's 32-bit CARDINAL property, 0 when it has none.
+unsigned long ReadCardinal(const XTarget& target, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(target.display, target.window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1)
+        value = reinterpret_cast<unsigned long*>(data)[0];
+    if (data != nullptr) XFree(data);
+    return value;
+}
+
+// The server's time now: the time of the PropertyNotify that an empty
+// append to a property of the window's own brings (the window selects
+// property changes). 0 when none came (the window went meanwhile).
+Time ServerTime(const XTarget& target) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(target.display, target.window, &attributes) == 0) return 0;
+    if ((attributes.your_event_mask & PropertyChangeMask) == 0)
+        XSelectInput(target.display, target.window, attributes.your_event_mask | PropertyChangeMask);
+    const Atom stamp = XInternAtom(target.display, "_TVK_SERVER_TIME", False);
+    XChangeProperty(target.display, target.window, stamp, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    // Its notification is read before the round trip's reply: it is queued
+    // when the sync returns, and taken out of the queue alone.
+    XSync(target.display, False);
+    struct Wanted {
+        ::Window window;
+        Atom stamp;
+    } wanted{target.window, stamp};
+    XEvent event;
+    const bool seen = XCheckIfEvent(
+        target.display, &event,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const Wanted* w = reinterpret_cast<const Wanted*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == w->window && e->xproperty.atom == w->stamp;
+        },
+        reinterpret_cast<XPointer>(&wanted));
+    return seen ? event.xproperty.time : 0;
+}
+
+}  // namespace
+
+bool IsHeldMaximised(SDL_Window* window) {
+    XTarget target;
+    if (!TargetOf(window, target) || Gone()) return false;
+    const Atom state = XInternAtom(target.display, "_NET_WM_STATE", False);
+    const Atom held[] = {XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
+                         XInternAtom(target.display, "_NET_WM_STATE_FULLSCREEN", False)};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(target.display, target.window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) {
+            for (const Atom a : held) found = found || atoms[i] == a;
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+bool RaiseWithTime(SDL_Window* window) {
+    XTarget target;
+    if (!TargetOf(window, target)) return false;
+    // As the library's raise: nothing for a hidden window.
+    if (Gone() || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return true;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(target.display, target.window, &attributes) == 0) return true;
+    XRaiseWindow(target.display, target.window);
+    // A window the manager has not mapped yet is raised by its map.
+    if (attributes.map_state == IsUnmapped) {
+        XFlush(target.display);
+        return true;
+    }
+    const Atom userTime = XInternAtom(target.display, "_NET_WM_USER_TIME", False);
+    unsigned long time = ReadCardinal(target, userTime);
+    if (time == 0) {
+        time = ServerTime(target);
+        if (time == 0) return true;
+        XChangeProperty(target.display, target.window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    }
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target.window;
+    message.xclient.message_type = XInternAtom(target.display, "_NET_ACTIVE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1;  // from an application
+    message.xclient.data.l[1] = long(time);
+    message.xclient.data.l[2] = 0;
+    XSendEvent(target.display, attributes.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(target.display);
+    return true;
+}
+#else
+bool IsHeldMaximised(SDL_Window*) { return false; }
+bool RaiseWithTime(SDL_Window*) { return false; }
+#endif
+
+}  // namespace tvk::window

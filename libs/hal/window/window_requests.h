@@ -1,0 +1,25 @@
+#pragma once
+// What the window asks of the window manager itself on X, where the video
+// library's own call asks it wrongly, and what it reads of the manager's
+// hold first. The library's minimum size call sends the window's size and
+// place again with the new hint, which GNOME's manager takes from a
+// maximised window as a request for the full screen; its raise asks for
+// the focus without a time, which a manager that prevents focus stealing
+// may refuse (mutter and metacity call it a buggy client). Window thread;
+// off X each answers false (the raise: the caller uses the library's).
+
+struct SDL_Window;
+
+namespace tvk::window {
+
+// Whether the manager holds the window maximised (either way) or full
+// screen, as the server has its _NET_WM_STATE now.
+bool IsHeldMaximised(SDL_Window* window);
+
+// Raises the shown window and asks the manager to activate it
+// (_NET_ACTIVE_WINDOW) with a time: the user's last input on it, as its
+// _NET_WM_USER_TIME holds it, or else the server's time now, read from a
+// property change on the window and set as its _NET_WM_USER_TIME first.
+bool RaiseWithTime(SDL_Window* window);
+
+}  // namespace tvk::window
