@@ -512,6 +512,10 @@ void Window::OnMenuItemSelected(unsigned commandId) {
     if (const MenuItem* item = m_rootMenu.FindByCommandID(commandId)) item->Run();
 }
 
+void Window::HandleSystemEvent(const SDL_Event& event) {
+    if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
+}
+
 void Window::HandleNativeEvent(const SDL_Event& event) {
     if (event.type == SDL_DISPLAYEVENT) {
         RefreshScreens();

@@ -137,6 +137,9 @@ public:
     void OnMenuItemSelected(unsigned commandId);
     // Window thread: one native event addressed to this window.
     void HandleNativeEvent(const SDL_Event& event);
+    // Window thread: one event of the window system's own (SDL_SYSWMEVENT),
+    // addressed to any window.
+    void HandleSystemEvent(const SDL_Event& event);
 
     // App thread: the closed listeners in registration order; true (close)
     // when none of them returns true.

@@ -59,4 +59,23 @@ void RequestSize(SDL_Window* window, int width, int height) {
     AgreeWithServer(window);
 }
 
+bool IsNewSizeOf(const SDL_Event& event, SDL_Window* window, int width, int height) {
+#if TVK_HAVE_X11
+    if (window == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != ConfigureNotify) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        x.xconfigure.window != info.info.x11.window)
+        return false;
+    return x.xconfigure.width != width || x.xconfigure.height != height;
+#else
+    (void)event, (void)window, (void)width, (void)height;
+    return false;
+#endif
+}
+
 }  // namespace tvk::window

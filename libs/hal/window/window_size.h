@@ -10,6 +10,7 @@
 // and every size request of its own goes through RequestSize, which tells
 // the library the size had.
 struct SDL_Window;
+union SDL_Event;
 
 namespace tvk::window {
 
@@ -36,5 +37,13 @@ void RequestSize(SDL_Window* window, int width, int height);
 // of its own (a minimum size raises the size it believes): the library is
 // told the server's size when it believes another.
 void AgreeWithServer(SDL_Window* window);
+
+// Window thread: whether a native event of the video library's is the
+// server's notice of a new size of the window (a ConfigureNotify whose size
+// differs from `width` x `height`, the size last read). The library drops a
+// notice of a size it already believes, which it may after a request of
+// its own that the manager answered late (a restore), so the size had is
+// taken from the server's notice itself.
+bool IsNewSizeOf(const SDL_Event& event, SDL_Window* window, int width, int height);
 
 }  // namespace tvk::window

@@ -300,7 +300,11 @@ void UnregisterWindow(uint32_t nativeId) { GetState().windows.erase(nativeId); }
 bool RouteEvent(const SDL_Event& event) {
     State& s = GetState();
     if (event.type == s.wakeEvent) return false;
-    if (event.type == SDL_SYSWMEVENT) return display_connection::HandleWindowSystemEvent(event);
+    if (event.type == SDL_SYSWMEVENT) {
+        if (display_connection::HandleWindowSystemEvent(event)) return true;
+        for (auto& [id, window] : s.windows) window->HandleSystemEvent(event);
+        return false;
+    }
     if (event.type == SDL_DISPLAYEVENT) {
         for (auto& [id, window] : s.windows) window->HandleNativeEvent(event);
         return !s.windows.empty();
