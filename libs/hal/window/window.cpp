@@ -73,6 +73,13 @@ void Window::Create() {
     // Destroyed by another client of the display, the window is closed as a
     // close request closes it; nothing can be drawn on it any more.
     display_connection::WatchWindowDestruction(m_native, [this] { OnClose(); });
+    // The minimum is a hint the manager reads as it maps the window: given
+    // before the show, it asks for no move of the video library's own after
+    // the window has been placed (one to where the library last believed
+    // the window was, which fluxbox, answering late, left it at).
+    if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
+        ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
+    }
     // Already destroyed, there is nothing to show: the close follows.
     if (!display_connection::IsWindowDestroyed()) {
         display_connection::ShowWindow(m_native);
@@ -80,9 +87,6 @@ void Window::Create() {
     // A manager that frames the window puts the frame where the content was
     // asked for: the content is brought back there.
     window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
-    if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
-        ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
-    }
     m_open.store(true);
     // The size the manager gave, not the one asked: the client works with it
     // from its first frame on.
