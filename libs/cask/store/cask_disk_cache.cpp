@@ -483,15 +483,25 @@ void CaskDiskCache::ServiceLoop() {
             if (m_validate.load() && m_validationAllowed.load()) {
                 int32_t pick = -1;
                 bool any = false;
+                bool heldOff = false;
                 for (Database& db : m_databases) {
                     if (db.m_archiveId < 0 || db.m_mode == 0 || !db.m_needsValidation.load()) continue;
                     any = true;
+                    // A file whose open was given up waits out its pause
+                    // (validating it would only fail again at once).
+                    if (!db.IsOpen() && !db.m_openBackOff.Ready(SystemTimer::GetTimeMS())) {
+                        heldOff = true;
+                        continue;
+                    }
                     if (pick < 0 && !db.m_validating.load() && !m_folderMoveInProgress.load() &&
                         guard.Lock(db.m_archiveId)) {
                         pick = db.m_archiveId;
                     }
                 }
                 m_anyNeedsValidation = any;
+                if (pick < 0 && heldOff && !m_stop.load()) {
+                    m_mainQueueChanged.wait_for(lock, std::chrono::milliseconds(IDLE_WAIT_MS));
+                }
                 lock.unlock();
                 if (pick >= 0) {
                     ValidateDatabase(uint32_t(pick));
@@ -710,10 +720,13 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
     for (const uint32_t g : index->GetGroupList()) states[int32_t(g)] = CaskDiskCacheFileStatus::STATE_MISSING;
     std::vector<QueueResultItem> results;
     std::vector<int32_t> toDelete;
-    bool corrupt = false;
+    bool failed = false;
     sqlite3_stmt* statement = db.GetStatement(Database::SELECT_ALL);
     if (statement == nullptr) {
+        // The file did not open (or took no statement): nothing is read, and
+        // the groups come from the network.
         LOG_ERROR("Error loading SQL SelectAllStatement");
+        failed = true;
     } else {
         const CaskDiskCacheFormat format = settings->GetDiskEncodeType();
         int code;
@@ -759,11 +772,11 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
             // The pass stopped on a fault, not at the end of the rows: what
             // it read is not the archive, and a damaged file is replaced.
             db.HandleSQLError(code);
-            corrupt = true;
+            failed = true;
         }
     }
     db.Close();
-    if (corrupt) {
+    if (failed) {
         results.clear();
         toDelete.clear();
         for (auto& [group, state] : states) state = CaskDiskCacheFileStatus::STATE_MISSING;
@@ -785,7 +798,7 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
             groupStates[slot] = state;
             missing += state == CaskDiskCacheFileStatus::STATE_MISSING;
         }
-        if (status == NOT_ON_DISK || corrupt) {
+        if (status == NOT_ON_DISK || failed) {
             m_archivesInCache[archive].missingGroups = missing;
         } else {
             m_archivesInCache[archive].missingGroups = 0;
@@ -793,7 +806,7 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
     }
     // After a fault nothing was delivered: the groups come group by group,
     // from the network.
-    m_fullArchiveRequestStatus[archive] = status == NOT_ON_DISK || corrupt ? DELIVERED : LOADED;
+    m_fullArchiveRequestStatus[archive] = status == NOT_ON_DISK || failed ? DELIVERED : LOADED;
 }
 
 }  // namespace tvk

@@ -18,15 +18,16 @@
 #include <vector>
 
 #include "bytepacking/packet.h"
-#include "cask/store/cask_wal_checkpointer.h"
 #include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_back_off.h"
 #include "cask/store/cask_constants.h"
 #include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
+#include "cask/store/cask_wal_checkpointer.h"
 #include "constants/constants.h"
-#include "hal/system/callstack/tvk_exception.h"
 #include "hal/file/filename.h"
 #include "hal/paths/system_paths.h"
+#include "hal/system/callstack/tvk_exception.h"
 #include "hal/thread/thread.h"
 #include "tvl/shared_ptr.h"
 
@@ -116,6 +117,16 @@ public:
         int32_t percent = 0;
     };
 
+    // An open that fails is tried this many times in all, 50 ms apart (a
+    // file another process holds for a moment), then given up: the request
+    // in hand and those that come during the back-off's pause (1 s, doubling
+    // to 16 s) fail as a failed read or write does, a read answered as
+    // failed to the owner and a group missing, not left busy.
+    static constexpr int OPEN_ATTEMPTS = 3;
+    static constexpr uint64_t OPEN_RETRY_MS = 50;
+    static constexpr uint64_t OPEN_FIRST_PAUSE_MS = 1000;
+    static constexpr uint64_t OPEN_PAUSE_CAP_MS = 16000;
+
     class Database {
     public:
         enum Statement : int {
@@ -161,6 +172,10 @@ public:
         std::atomic<bool> m_closeRequested{false};
         uint64_t m_closeRequestTime = 0;
         bool m_needsOpen = true;
+        // After an open given up (a full disk, a folder that cannot be
+        // written), the file is not tried again until this pause has passed;
+        // the requests meanwhile fail at once. A good open ends it.
+        CaskBackOff m_openBackOff{CaskBackOff::Pauses{OPEN_FIRST_PAUSE_MS, OPEN_PAUSE_CAP_MS}};
         int32_t m_mode = 1;  // 0 read-only core file, 1 writable, 2 writable beside a core file
         bool m_resetRequested = false;
         bool m_inTransaction = false;

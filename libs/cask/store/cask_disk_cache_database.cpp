@@ -287,7 +287,7 @@ void CaskDiskCache::DeleteOldArchives() {
 }
 
 void CaskDiskCache::ProcessOpen(Database& db) {
-    while (!m_stop.load()) {
+    for (int attempt = 1; !m_stop.load(); ++attempt) {
         db.m_needsOpen = false;
         if (!db.IsOpen()) db.m_path = GetDatabaseFilename(uint32_t(db.m_archiveId), db.m_mode == 0);
         if (db.m_resetRequested && db.m_mode != 0) {
@@ -304,19 +304,31 @@ void CaskDiskCache::ProcessOpen(Database& db) {
         }
         if (db.IsOpen()) return;
         db.m_ready = false;
-        if (!db.m_path.Exists() && db.m_mode == 1) m_fullArchiveRequestStatus[db.m_archiveId] = NOT_ON_DISK;
-        if (!db.Open()) {
-            // A damaged file has asked for its reset meanwhile; anything else
-            // is tried again, but not in a tight loop.
-            if (!db.m_resetRequested) {
-                db.m_needsOpen = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            continue;
+        if (!db.m_openBackOff.Ready(SystemTimer::GetTimeMS())) {
+            // Given up a moment ago: the request in hand fails at once.
+            db.m_needsOpen = true;
+            return;
         }
-        db.m_ready = true;
-        m_sizeChanged = true;
-        return;
+        if (!db.m_path.Exists() && db.m_mode == 1) m_fullArchiveRequestStatus[db.m_archiveId] = NOT_ON_DISK;
+        if (db.Open()) {
+            db.m_openBackOff.Succeed();
+            db.m_ready = true;
+            m_sizeChanged = true;
+            return;
+        }
+        db.m_needsOpen = true;
+        if (attempt >= OPEN_ATTEMPTS) {
+            // The file stays shut for the pause: its requests fail as a
+            // failed write does (the group missing, a read answered as
+            // failed), so that no caller waits on a busy group for ever.
+            const uint64_t pause = db.m_openBackOff.Fail(SystemTimer::GetTimeMS());
+            LOG_ERROR("CaskDiskCache: the file of archive %d did not open (%d tries); its requests fail for %llu ms",
+                      db.m_archiveId, attempt, static_cast<unsigned long long>(pause));
+            return;
+        }
+        // A damaged file has asked for its reset meanwhile and is replaced at
+        // once; anything else is tried again, but not in a tight loop.
+        if (!db.m_resetRequested) std::this_thread::sleep_for(std::chrono::milliseconds(OPEN_RETRY_MS));
     }
 }
 

@@ -252,6 +252,7 @@ void CaskDiskCache::OnCacheFolderChangedImpl(const Filename& oldFolder, const Fi
             if (db.Open()) {
                 db.m_needsOpen = false;
                 db.m_ready = true;
+                db.m_openBackOff.Succeed();
             }
         } else {
             moves.push_back(std::move(move));

@@ -1,27 +1,28 @@
 #include "cask/store/cask_disk_cache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cachegen/cask_index_encoder.h"
 #include "file_test_folder.h"
 #include "hal/paths/system_paths.h"
-#include "hal/system/callstack/crash_handler.h"
-#include "heap/bucket_manager.h"
 #include "hal/settings/system_settings.h"
+#include "hal/system/callstack/crash_handler.h"
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
+#include "heap/bucket_manager.h"
 #include "log_capture.h"
 #include "temporary_home.h"
 #include "wait_for.h"
@@ -434,11 +435,93 @@ TEST_F(CaskDiskCacheTest, ADamagedFileIsReplacedButAnUnopenableOneIsKept) {
     EXPECT_EQ(cache->CheckGroup(7, 1), CaskDiskCacheFileStatus::STATE_PRESENT);
     cache->GetGroup(12, 1, owner.indexes[7], CaskDiskCacheFormat::SERVER_COMPRESSED, &Priority::HIGH, true, false);
     EXPECT_TRUE(test::WaitFor([&] { return log.Contains("SQLError in 12"); }));
-    cache.reset();  // the stop ends the retries
+    // The read is answered as failed once the open is given up, not left busy.
+    ASSERT_TRUE(Deliveries(1));
+    EXPECT_FALSE(owner.deliveries[0].loaded);
+    EXPECT_EQ(cache->CheckGroup(12, 1), CaskDiskCacheFileStatus::STATE_MISSING);
+    EXPECT_TRUE(log.Contains("the file of archive 12 did not open"));
+    cache.reset();
     struct stat st {};
     EXPECT_EQ(::stat(File(12).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_FALSE(log.Contains("CaskDiskCache corruption in archive 12"));
+}
+
+// A file system of its own, 256 KiB of memory, that a file fills: a full
+// disk. Only root may mount one.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& at) : m_at(at) {
+        ::mkdir(at.c_str(), 0755);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+    // Fills what is left with one file.
+    bool Fill() const {
+        const int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return false;
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+        return true;
+    }
+    void Free() const { std::remove(Filler().c_str()); }
+    const std::string& Path() const { return m_at; }
+
+private:
+    std::string Filler() const { return m_at + "/filler"; }
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+// The cache's file cannot even be made on a full disk: every request of its
+// archive ends (a write missing, a read and a whole-archive load answered as
+// failed) instead of staying busy, and once there is room again and the
+// pause after the failed open has passed, the file opens and takes groups.
+TEST_F(CaskDiskCacheTest, OnAFullDiskEveryRequestEndsAsFailedAndTheFileOpensOnceThereIsRoom) {
+    FullDisk disk(folder / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    SystemPaths::SetCacheFolder(Filename(disk.Path().c_str()));
+    ::mkdir((disk.Path() + "/store").c_str(), 0755);
+    ASSERT_TRUE(disk.Fill());
+    test::LogCapture log;
+    Start();
+    for (int32_t g = 0; g < 20; ++g) Write(7, g, Noise(3000, uint32_t(g)), 100 + g, 1);
+    cache->GetGroup(7, 50, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGH, true, false);
+    cache->RequestFullArchive(7);
+    ASSERT_TRUE(Deliveries(1));
+    EXPECT_FALSE(owner.deliveries[0].loaded);
+    EXPECT_EQ(owner.deliveries[0].group, 50);
+    for (int32_t g = 0; g < 20; ++g) {
+        ASSERT_TRUE(Settled(7, g)) << g;
+        EXPECT_EQ(cache->CheckGroup(7, g), CaskDiskCacheFileStatus::STATE_MISSING) << g;
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return cache->GetStateFulllArchiveLoad(7) == CaskDiskCache::DELIVERED; }));
+    cache->Service();
+    for (const auto& d : owner.deliveries) EXPECT_FALSE(d.loaded) << d.group;
+    EXPECT_TRUE(log.Contains("the file of archive 7 did not open"));
+    EXPECT_FALSE(log.Contains("CaskDiskCache corruption in archive 7"));
+
+    // Room again: a write fails at once while the pause lasts, then opens
+    // the file and is kept, as the provider's next copy of a group would be.
+    disk.Free();
+    const auto start = std::chrono::steady_clock::now();
+    bool written = false;
+    while (!written && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        Write(7, 1, Bytes(30, 4), 101, 1);
+        ASSERT_TRUE(Settled(7, 1));
+        written = cache->CheckGroup(7, 1) == CaskDiskCacheFileStatus::STATE_PRESENT;
+        if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(written);
+    cache.reset();
+    EXPECT_EQ(Query(disk.Path() + "/store/cask-7.tcache", "SELECT count(*) FROM cache"), 1);
 }
 
 TEST_F(CaskDiskCacheTest, AReadOnlyCoreIndexRowIsTakenWithoutItsChecks) {
