@@ -79,6 +79,21 @@ RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, i
     return ContentFromFrame(frame, borders);
 }
 
+RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD& area, int32_t minWidth,
+                       int32_t minHeight) {
+    RectD frame = FrameFromContent(content, borders);
+    frame.width = std::min(frame.width, area.width);
+    frame.height = std::min(frame.height, area.height);
+    ClampToMinimum(frame.width, frame.height, minWidth, minHeight);
+    // y is upwards: the top edge is y + height. The left and top edges are
+    // settled last, so that they win where the frame is larger than the area.
+    frame.x = std::min(frame.x, area.x + area.width - frame.width);
+    frame.x = std::max(frame.x, area.x);
+    frame.y = std::max(frame.y, area.y);
+    frame.y = std::min(frame.y, area.y + area.height - frame.height);
+    return ContentFromFrame(frame, borders);
+}
+
 void ClampToMinimum(double& width, double& height, int32_t minWidth, int32_t minHeight) {
     if (minWidth != -1) width = std::max(width, double(minWidth));
     if (minHeight != -1) height = std::max(height, double(minHeight));

@@ -52,6 +52,14 @@ int ScreenFromRect(const NativeScreen* screens, size_t count, const RectD& rect,
 RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, int32_t minWidth, int32_t minHeight,
                          const NativeScreen* screens, size_t count, const Borders& borders);
 
+// The content rectangle moved, and shrunk where it must, so that its frame
+// (the content with its borders) lies inside area: the frame's size shrunk
+// to the area's but never below the minimum (-1: none), then the frame moved
+// only as far as it must. A frame still larger than the area (the minimum
+// wins) keeps its top-left corner, where the title is, inside it.
+RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD& area, int32_t minWidth,
+                       int32_t minHeight);
+
 // A proposed client size raised to the minimum (-1 never raises).
 void ClampToMinimum(double& width, double& height, int32_t minWidth, int32_t minHeight);
 

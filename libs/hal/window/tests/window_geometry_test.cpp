@@ -119,6 +119,40 @@ TEST(WindowGeometry, NativeCoordinatesRoundTrip) {
     EXPECT_EQ(content.height, 100.0);
 }
 
+TEST(WindowGeometry, FittingInAnAreaMovesOnlyAsFarAsItMust) {
+    // The area: a 1024 x 768 screen less a 32-point panel along its bottom.
+    const R area(0, 32, 1024, 736);
+    const Borders frame{1, 20, 1, 5};
+    struct Case {
+        const char* name;
+        R content;
+        Borders borders;
+        int32_t minW, minH;
+        R expected;
+    } cases[] = {
+        {"inside: kept", R(100, 100, 800, 600), {}, -1, -1, R(100, 100, 800, 600)},
+        {"off the right and the top: moved in", R(1000, 288, 800, 600), {}, -1, -1, R(224, 168, 800, 600)},
+        {"above the top: moved down", R(100, 400, 800, 600), {}, -1, -1, R(100, 168, 800, 600)},
+        {"below the panel: moved up", R(100, 0, 800, 600), {}, -1, -1, R(100, 32, 800, 600)},
+        {"left of the area: moved right", R(-300, 100, 800, 600), {}, -1, -1, R(0, 100, 800, 600)},
+        {"the frame counts: its title bar on the area", R(1000, 288, 800, 600), frame, -1, -1,
+         R(223, 148, 800, 600)},
+        {"larger than the area: shrunk and set in it", R(500, 100, 1900, 1100), {}, -1, -1, R(0, 32, 1024, 736)},
+        {"larger with its frame: the frame fills the area", R(500, 100, 1900, 1100), frame, -1, -1,
+         R(1, 37, 1022, 711)},
+        {"shrunk never below the minimum", R(0, 0, 1900, 1100), {}, 900, 760, R(0, 8, 1024, 760)},
+        {"a minimum wider than the area: the top-left kept on it", R(300, 300, 800, 600), {}, 1200, 800,
+         R(0, -32, 1200, 800)},
+    };
+    for (const Case& c : cases) {
+        const R got = FitContentInArea(c.content, c.borders, area, c.minW, c.minH);
+        EXPECT_EQ(got.x, c.expected.x) << c.name;
+        EXPECT_EQ(got.y, c.expected.y) << c.name;
+        EXPECT_EQ(got.width, c.expected.width) << c.name;
+        EXPECT_EQ(got.height, c.expected.height) << c.name;
+    }
+}
+
 TEST(WindowGeometry, MinimumNeverRaisesWithMinusOne) {
     double w = 100, h = 50;
     ClampToMinimum(w, h, -1, -1);
