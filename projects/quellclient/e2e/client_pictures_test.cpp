@@ -680,7 +680,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // button. Return, and a click on Back, each lead back to the first
     // screen, where the terms are still to be accepted.
     const std::string terms = "Before using this app, please read and accept our";
-    const std::string declined = "You must accept the terms to play.\nPress Accept to continue.";
+    const std::string declined = "You must accept the terms to play.\nPress Back, then Accept to continue.";
     for (bool byReturn : {true, false}) {
         SCOPED_TRACE(byReturn ? "back by Return" : "back by a click");
         EXPECT_NE(WaitForTheBoxToRead(x, terms).find(terms), std::string::npos);

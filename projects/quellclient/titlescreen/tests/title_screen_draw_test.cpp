@@ -498,7 +498,7 @@ TEST_F(TitleScreenDrawTest, TheDeclinedTermsShowTheirLinesAndBack) {
     Draw();
     const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy, c = TitleScreen::m_sXOfCentre;
     EXPECT_EQ(text::termsAndPrivacyDeclined1, "You must accept the terms to play.");
-    EXPECT_EQ(text::termsAndPrivacyDeclined2, "Press Accept to continue.");
+    EXPECT_EQ(text::termsAndPrivacyDeclined2, "Press Back, then Accept to continue.");
     struct Line {
         const std::string& text;
         int baseline;
