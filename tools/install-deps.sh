@@ -22,6 +22,9 @@ PACKAGES=(
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core
+  # The picture test reads the login box's words as a person would
+  # (tools/testsupport/ocr_text.h).
+  tesseract-ocr tesseract-ocr-eng
   # libvorbis-dev: the Vorbis encoder cachegen makes the tone fixtures with;
   # the client decodes with stb_vorbis and links nothing of it.
 )

@@ -86,6 +86,7 @@
 #include <vector>
 
 #include "golden_image.h"
+#include "ocr_text.h"
 
 namespace {
 
@@ -278,6 +279,19 @@ protected:
         EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
                                                      std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", tolerance),
                   "");
+    }
+
+    // The login box's words (the box's left at x in the window), read from
+    // grabs until they hold text, for up to 10 s; what was read last.
+    std::string WaitForTheBoxToRead(int x, const std::string& text) {
+        std::string read;
+        tvk::test::WaitFor([&] {
+            tvk::test::RgbaImage picture;
+            if (!m_link.Screenshot("login_box", picture)) return false;
+            read = tvk::test::ReadTextWithOcr(picture, x, kBoxY, 360, 200);
+            return read.find(text) != std::string::npos;
+        }, std::chrono::seconds(10), std::chrono::milliseconds(100));
+        return read;
     }
 
     // Started against the world, the title screen opened and settled, and
@@ -660,6 +674,34 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // the frame, its buttons 144 x 40).
     const int x = m_lastOffset + kBoxX;
     input.Click(x + 260, kBoxY + 120);  // "Existing User"
+
+    // 2b. Return on the terms, as a newcomer goes on from the first screen,
+    // declines them: the box says why the game cannot go on, over a Back
+    // button. Return, and a click on Back, each lead back to the first
+    // screen, where the terms are still to be accepted.
+    const std::string terms = "Before using this app, please read and accept our";
+    const std::string declined = "You must accept the terms to play.\nPress Back, then Accept to continue.";
+    for (bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "back by Return" : "back by a click");
+        EXPECT_NE(WaitForTheBoxToRead(x, terms).find(terms), std::string::npos);
+        input.Key(XK_Return);  // "Decline"
+        const std::string read = WaitForTheBoxToRead(x, declined);
+        EXPECT_NE(read.find(declined), std::string::npos) << read;
+        EXPECT_NE(read.find("Back"), std::string::npos) << read;
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("2_terms_declined"));
+        if (byReturn)
+            input.Key(XK_Return);
+        else
+            input.Click(x + 180, kBoxY + 150);  // "Back"
+        EXPECT_NE(WaitForTheBoxToRead(x, "Existing User").find("Existing User"), std::string::npos);
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title_again", std::string(TVK_E2E_GOLDEN_DIR) + "/2_title.png"));
+        EXPECT_EQ(m_lastDifference, "");
+        if (byReturn)
+            input.Key(XK_Return);  // "Existing User" again
+        else
+            input.Click(x + 260, kBoxY + 120);
+    }
+    EXPECT_NE(WaitForTheBoxToRead(x, terms).find(terms), std::string::npos);
     input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
 
     // 3. A name and a wrong password typed.

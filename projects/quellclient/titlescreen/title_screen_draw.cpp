@@ -267,6 +267,13 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
         Button(target, b12, C() - 153, Y() + 120, C() - 80, "Accept");
         Button(target, b12, C() + 7, Y() + 120, C() + 80, "Decline");
         break;
+    case LOGINSCREEN_TERMS_DECLINED:
+        // Why the game stops here, and the one way on: the Back button the
+        // loop takes, where Return and Escape lead too.
+        b12.CentreString(text::termsAndPrivacyDeclined1, C(), Y() + 50, YELLOW, 0, target);
+        b12.CentreString(text::termsAndPrivacyDeclined2, C(), Y() + 75, YELLOW, 0, target);
+        MiddleButton(target, b12, Y() + 130, text::back);
+        break;
     case LOGINSCREEN_AUTHENTICATOR: {
         b12.CentreString("Authenticator", X() + 180, Y() + 30, YELLOW, 0, target);
         Lines(target, b12, Y() + 65, 15, WHITE);

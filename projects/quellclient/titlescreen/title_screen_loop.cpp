@@ -488,7 +488,9 @@ void HandleScreen(const TickInput& in, const jstring::PixfontGeneric* large, con
         case LOGINSCREEN_SIGN_OUT_CONFIRM: SignOutConfirm(in); break;
         case LOGINSCREEN_TERMS_AND_PRIVACY: TermsAndPrivacy(in, large); break;
         case LOGINSCREEN_TERMS_DECLINED:
-            if (in.escape || MiddleButton(in, 130)) BackToStart(false);
+            // Its one button is Back, so Return is Back as on the other
+            // screens with one button.
+            if (in.ret || in.escape || MiddleButton(in, 130)) BackToStart(false);
             break;
         case LOGINSCREEN_LOGIN_SUPPORT: LoginSupport(in); break;
         case LOGINSCREEN_PENDING_TRANSACTIONS:

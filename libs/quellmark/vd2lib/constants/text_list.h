@@ -551,7 +551,7 @@
     TEXT(termsAndPrivacy3, "<col=ffd200>agreement (EULA)</col>.") \
     TEXT(termsAndPrivacy4, "before you continue.") \
     TEXT(termsAndPrivacyDeclined1, "You must accept the terms to play.") \
-    TEXT(termsAndPrivacyDeclined2, "Press Accept to continue.") \
+    TEXT(termsAndPrivacyDeclined2, "Press Back, then Accept to continue.") \
     TEXT(termsAndConditionsUrl, "https://www.torvik.example/terms") \
     TEXT(privacyPolicyUrl, "https://www.torvik.example/terms/privacy") \
     TEXT(eulaUrl, "https://www.torvik.example/en-GB/legal/eula-veldmoor-quellmark") \

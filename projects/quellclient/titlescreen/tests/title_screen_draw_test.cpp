@@ -38,6 +38,7 @@ constexpr uint32_t BACK = 0x304050;
 constexpr uint32_t KNOB = 0xFF0000;
 constexpr uint32_t TRACK = 0x00FF00;
 constexpr uint32_t WHITE = 0xFFFFFF;
+constexpr uint32_t YELLOW_INK = 0xFFFF00;
 
 // A solid sprite through the sprite file encoder and decoder.
 shared_ptr<graphics::Pix32> Solid(int width, int height, uint32_t colour) {
@@ -424,6 +425,98 @@ TEST_F(TitleScreenDrawTest, EveryLoginScreenDrawsInsideTheLoginBox) {
                 << state << "/" << screen;
         }
     }
+}
+
+// Each screen's buttons, found by the button sprite's top edge where the loop
+// takes clicks (the left, middle and right columns, each button row's top),
+// and something drawn besides on every screen that has more than the
+// message lines: no screen leaves an empty box or a button the loop cannot
+// take, and none takes a click on a button it does not draw.
+TEST_F(TitleScreenDrawTest, EveryScreenDrawsTheButtonsTheLoopTakes) {
+    constexpr uint32_t BOX = 0x101010, BUTTON = 0x202020;
+    enum Column { L, M, R };
+    struct Button {
+        Column column;
+        int top;
+        bool operator<(const Button& o) const { return column != o.column ? column < o.column : top < o.top; }
+        bool operator==(const Button& o) const { return column == o.column && top == o.top; }
+    };
+    struct Case {
+        int screen;
+        std::vector<Button> buttons;
+        bool linesOnly;  // nothing of its own but the three message lines
+    };
+    const Case cases[] = {
+        {0, {{L, 100}, {R, 100}}, false},   {1, {{L, 130}, {R, 130}}, false},  {2, {{L, 130}, {R, 130}}, false},
+        {3, {{M, 85}, {M, 135}}, false},    {4, {{L, 130}, {R, 130}}, false},  {5, {{L, 130}, {R, 130}}, false},
+        {6, {{M, 130}}, false},             {7, {{L, 130}, {R, 130}}, false},  {8, {{L, 130}, {R, 130}}, false},
+        {9, {{M, 120}}, false},             {10, {{M, 140}}, false},           {11, {{L, 100}, {R, 100}}, false},
+        {12, {{L, 120}, {R, 120}}, false},  {13, {{M, 130}}, false},           {14, {{M, 85}, {M, 135}}, false},
+        {15, {}, true},                     {16, {{L, 100}, {R, 100}}, false}, {17, {}, true},
+        {18, {}, true},                     {19, {{L, 100}, {R, 100}}, false}, {20, {}, true},
+        {21, {{L, 120}, {R, 120}}, false},  {22, {{M, 110}}, false},           {23, {}, true},
+        {24, {{M, 120}}, false},            {25, {}, true},                    {26, {}, false},
+        {27, {}, true},                     {28, {{L, 120}, {R, 120}}, false}, {29, {}, true},
+        {30, {}, true},                     {31, {}, true},                    {32, {{L, 130}, {R, 130}}, false},
+        {33, {{M, 85}, {M, 135}}, false},
+    };
+    ASSERT_EQ(std::size(cases), size_t(LOGINSCREEN_DOWNLOAD_LAUNCHER + 1));
+    TitleScreen::m_currentSupportReason = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        // Screen 20's draw starts a login, which leaves the title states.
+        client().GetMainStates().SetMainState(static_cast<MainState>(10));
+        TitleScreen::m_loginscreen = c.screen;
+        TitleScreen::LoginMes("", "", "");
+        Draw();
+        const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy;
+        // One column of each button that no other button covers.
+        const int columnX[] = {x + 30, x + 178, x + 300};
+        std::vector<Button> found;
+        for (Column column : {L, M, R})
+            for (int top : {85, 100, 110, 120, 130, 135, 140})
+                if (Rgb(columnX[column], y + top) == BUTTON && Rgb(columnX[column], y + top - 1) != BUTTON)
+                    found.push_back({column, top});
+        EXPECT_EQ(found, c.buttons);
+        int ink = 0;
+        for (int py = y; py < y + 200; ++py)
+            for (int px = x; px < x + 360; ++px)
+                if (const uint32_t rgb = Rgb(px, py); rgb != BOX && rgb != BUTTON) ++ink;
+        if (c.linesOnly)
+            EXPECT_EQ(ink, 0);
+        else
+            EXPECT_GT(ink, 0);
+    }
+}
+
+// The declined terms say why the game cannot go on and offer Back, the one
+// way on, where the loop takes the click.
+TEST_F(TitleScreenDrawTest, TheDeclinedTermsShowTheirLinesAndBack) {
+    namespace text = constants::text;
+    TitleScreen::m_loginscreen = LOGINSCREEN_TERMS_DECLINED;
+    TitleScreen::LoginMes("", "", "");
+    Draw();
+    const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy, c = TitleScreen::m_sXOfCentre;
+    EXPECT_EQ(text::termsAndPrivacyDeclined1, "You must accept the terms to play.");
+    EXPECT_EQ(text::termsAndPrivacyDeclined2, "Press Back, then Accept to continue.");
+    struct Line {
+        const std::string& text;
+        int baseline;
+    };
+    for (const Line& line : {Line{text::termsAndPrivacyDeclined1, y + 50}, Line{text::termsAndPrivacyDeclined2, y + 75}}) {
+        SCOPED_TRACE(line.text);
+        const auto [first, last] = InkColumns(YELLOW_INK, line.baseline - 12, line.baseline + 3);
+        ASSERT_GE(first, 0);
+        const int width = m_font->StringWid(line.text);
+        EXPECT_NEAR(first, c - width / 2, 2);
+        EXPECT_NEAR(last, c + width / 2, 3);
+    }
+    // "Back" in white on its button, centred on the box.
+    EXPECT_EQ(Rgb(x + 108, y + 131), 0x202020u);
+    const auto [first, last] = InkColumns(WHITE, y + 131, y + 169);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR((first + last) / 2, x + 180, 2);
+    EXPECT_NEAR(last - first + 1, m_font->StringWid(text::back), 3);
 }
 
 TEST_F(TitleScreenDrawTest, PartnerScreensPlaceTheButtonsTheLoopTests) {

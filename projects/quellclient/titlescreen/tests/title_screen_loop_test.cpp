@@ -75,7 +75,11 @@ TEST_F(TitleScreenLoopTest, KeysAndClicksOnEachScreen) {
         {"terms: Decline", 12, CLICK, 260, 140, 13},
         {"terms: Escape", 12, ESCAPE, 0, 0, 0},
         {"declined: Back", 13, CLICK, 180, 150, 0},
-        {"declined: Return does nothing", 13, RETURN, 0, 0, 13},
+        {"declined: Back's left end", 13, CLICK, 105, 130, 0},
+        {"declined: beside Back", 13, CLICK, 104, 150, 13},
+        {"declined: below Back", 13, CLICK, 180, 171, 13},
+        {"declined: Return is Back", 13, RETURN, 0, 0, 0},
+        {"declined: Escape", 13, ESCAPE, 0, 0, 0},
         {"warning: Escape", 1, ESCAPE, 0, 0, 0},
         {"warning: right button", 1, CLICK, 260, 150, 0},
         {"invalid username: Return", 3, RETURN, 0, 0, 2},
@@ -654,7 +658,8 @@ TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     Key(H::KEY_RETURN);
     Key(H::KEY_RETURN);  // Return declines the terms
     ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_TERMS_DECLINED);
-    Key(H::KEY_ESCAPE);
+    Key(H::KEY_RETURN);  // Back
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
     Key(H::KEY_RETURN);
     Click(X() + 100, Y() + 140);  // Accept
     ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);

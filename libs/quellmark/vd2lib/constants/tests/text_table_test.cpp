@@ -557,7 +557,7 @@ const TextRow kTexts[] = {
     {535, "termsAndPrivacy3", "<col=ffd200>agreement (EULA)</col>."},
     {536, "termsAndPrivacy4", "before you continue."},
     {537, "termsAndPrivacyDeclined1", "You must accept the terms to play."},
-    {538, "termsAndPrivacyDeclined2", "Press Accept to continue."},
+    {538, "termsAndPrivacyDeclined2", "Press Back, then Accept to continue."},
     {539, "termsAndConditionsUrl", "https://www.torvik.example/terms"},
     {540, "privacyPolicyUrl", "https://www.torvik.example/terms/privacy"},
     {541, "eulaUrl", "https://www.torvik.example/en-GB/legal/eula-veldmoor-quellmark"},
