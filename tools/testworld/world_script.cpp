@@ -1,5 +1,10 @@
 #include "testworld/world_script.h"
 
+#include <optional>
+
+#include "bytepacking/packet.h"
+#include "bytepacking/shuffled_packet.h"
+
 #include "testworld/world_messages/player_messages.h"
 
 #include "testworld/world_messages/effects_messages.h"
@@ -103,9 +108,12 @@ std::shared_ptr<WorldMoves> InstallMoves(GameServer& server, uint8_t staffLevel)
 // Game messages of the plain chat type.
 constexpr int32_t CHAT_GAME = 0;
 
-std::vector<std::pair<int32_t, WorldScript::Bytes>> GameMessage(GameServer& server, const std::string& text) {
-    server.Log("game message \"" + text + "\"");
-    return {{ServerProt::MESSAGE_GAME, social::MessageGame(CHAT_GAME, std::nullopt, text)}};
+// Logged as "game message \"<text>\"", or "game message from <sender>
+// \"<text>\"" for one a sender says.
+std::vector<std::pair<int32_t, WorldScript::Bytes>> GameMessage(GameServer& server, const std::string& text,
+                                                                const std::optional<std::string>& sender = {}) {
+    server.Log("game message " + (sender ? "from " + *sender + " " : std::string()) + "\"" + text + "\"");
+    return {{ServerProt::MESSAGE_GAME, social::MessageGame(CHAT_GAME, sender, text)}};
 }
 
 // The user name a login's deciphered tail starts with.
@@ -171,11 +179,17 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AnnCarriesACrat
 
 std::string WorldScript::ExamineLocText(const FixtureMap& map, int32_t locType) {
     const FixtureMap::LocTypeInfo* type = map.GetLocType(locType);
-    return type && !type->name.empty() ? "It is a " + type->name + "." : "It is something of the world.";
+    if (!type || type->name.empty()) return "It is something of the world.";
+    const bool vowel = std::string("AEIOUaeiou").find(type->name[0]) != std::string::npos;
+    return (vowel ? "It is an " : "It is a ") + type->name + ".";
 }
 
 std::string WorldScript::ExamineNpcText(int32_t npcType) {
     return npcType == NpcWander::TYPE ? "It is the wanderer." : "It is someone of the world.";
+}
+
+std::string WorldScript::TalkText(int32_t npcIndex) {
+    return npcIndex == NpcWander::INDEX ? WANDERER_GREETING : "Nothing interesting happens.";
 }
 
 std::string WorldScript::OptionText(const FixtureMap& map, int32_t locType) {
@@ -227,6 +241,16 @@ std::shared_ptr<NpcWander> WorldScript::InstallForEveryLogin(GameServer& server,
     server.AnswerClientMessages(ClientProt::OPNPC6, [on](const GameServer::ClientMessage& m) {
         if (m.payload.size() != 2) return std::vector<std::pair<int32_t, Bytes>> {};
         return GameMessage(*on, ExamineNpcText(m.payload[1] << 8 | uint8_t(m.payload[0] - 128)));
+    });
+    // An NPC's first option (the wanderer's "Talk-to"): the control key in
+    // the first transform, then the NPC's index in the third.
+    server.AnswerClientMessages(ClientProt::OPNPC1, [on](const GameServer::ClientMessage& m) {
+        if (m.payload.size() != 3) return std::vector<std::pair<int32_t, Bytes>> {};
+        BucketPacket p(m.payload);
+        ShuffledPacket2(p).g1();
+        const int32_t index = ShuffledPacket4(p).g2();
+        if (index != NpcWander::INDEX) return GameMessage(*on, TalkText(index));
+        return GameMessage(*on, TalkText(index), std::string(WANDERER_NAME));
     });
     // A location's first option: x, z in the first transform (low, high),
     // the key byte, then the type in the second transform.

@@ -104,9 +104,9 @@ public:
     // the next step of a walk the game view asked for (WorldMoves), the
     // wanderer (NpcWander, type WANDERER_TYPE) walks its loop of
     // WANDERER_SIDE tiles a side from WANDERER_X, WANDERER_Z, public chat
-    // is echoed, and an examine of a location or an NPC, or a location's
-    // first option, is answered with a game message (ExamineText,
-    // OptionText).
+    // is echoed, and an examine of a location or an NPC, a location's
+    // first option or the wanderer's "Talk-to" is answered with a game
+    // message (ExamineLocText, ExamineNpcText, OptionText, TalkText).
     static constexpr int32_t TICK_MS = 600;
     static constexpr int32_t WANDERER_X = PLAYER_X + 5, WANDERER_Z = PLAYER_Z + 14, WANDERER_SIDE = 3;
     // The NPCs the login's script leaves known (101 and 102).
@@ -122,9 +122,12 @@ public:
                                                           int32_t tickMs = TICK_MS,
                                                           std::pair<int32_t, int32_t> wandererShift = {0, 0},
                                                           uint8_t staffLevel = 0);
-    // "It is a Fence." for a location type of the map; for an NPC type
-    // "It is the wanderer." or "It is someone of the world."; a location's
-    // first option: "You Chop down the Oak. Nothing happens."
+    // "It is a Fence." ("It is an Oak.") for a location type of the map;
+    // for an NPC type "It is the wanderer." or "It is someone of the
+    // world."; a location's first option: "You Chop down the Oak. Nothing
+    // happens."; an NPC's first option, by its index: the wanderer answers
+    // WANDERER_GREETING (a game message its name, WANDERER_NAME, says),
+    // any other "Nothing interesting happens.".
     // The local player's look in the live world: the run fixture's
     // identity kits by appearance slot (head, torso, arms, legs, hands,
     // feet), as an appearance block with the login's name.
@@ -153,6 +156,9 @@ public:
     static std::string ExamineLocText(const FixtureMap& map, int32_t locType);
     static std::string ExamineNpcText(int32_t npcType);
     static std::string OptionText(const FixtureMap& map, int32_t locType);
+    static std::string TalkText(int32_t npcIndex);
+    static constexpr const char* WANDERER_NAME = "Wanderer";
+    static constexpr const char* WANDERER_GREETING = "Good day! I walk this loop from dawn to dusk.";
 };
 
 }  // namespace tvk::testworld

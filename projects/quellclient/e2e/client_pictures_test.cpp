@@ -20,6 +20,9 @@
 //   9. after a chat line typed into the chat box and Return: the line over
 //      the player and in the chat box,
 //  10. with the right-click menu open on the wanderer, held on its loop,
+//  26. the menu's "Examine" chosen, then the wanderer's "Talk-to" and the
+//      oak's "Examine": the world's answers as the chat box's newest
+//      lines, the wanderer's under its name,
 //  13. the menu gone and the held wanderer struck ("/wanderer?hit"): its
 //      hitmark and head bar over it, and the hint arrow on it;
 // and, for an administrator (the world's staff level 2):
@@ -138,6 +141,14 @@ constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0
 constexpr tvk::test::GoldenTolerance::Rect kCrateTile {488, 220, 40, 36};
 bool IsCrateSide(const uint8_t* p) { return p[2] <= 0x16 && p[0] >= 0x60 && p[0] > p[1] + 16; }
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
+// The right-click menu opens with its heading where the pointer is: its
+// first entry (an option) is 25 pixels under the pointer, its third (with
+// "Walk here" between, "Examine") 53. After step 8 an oak stands at the
+// left of the view (x from the game frame's left edge).
+constexpr int kMenuOptionDy = 25, kMenuExamineDy = 53;
+constexpr int kOakX = 161, kOakY = 180;
+// The chat box, over the bottom left of the view.
+constexpr tvk::test::GoldenTolerance::Rect kChatBox {7, 372, 500, 124};
 // Above the player in the middle of the game view, where its overhead chat
 // stands, and the overhead chat's colour.
 constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {267, 120, 260, 110};
@@ -447,10 +458,11 @@ protected:
 
     // Has the client run the world's probe script and waits for what it
     // logs: the player's tile ("3200, 3200"), the chat effects variable's
-    // value, the public chat ("<count>: <name>: <newest line>") and the menu
-    // ("<count> | <verb> <name> ...").
+    // value, the public chat ("<count>: <name>: <newest line>"), the game's
+    // messages ("<count>: <newest text>") and the menu ("<count> | <verb>
+    // <name> ...").
     struct Probe {
-        std::string tile, chatEffects, chat, menu;
+        std::string tile, chatEffects, chat, game, menu;
     };
     Probe RunProbe(const tvk::test::TestWorld& world) {
         auto count = [this] {
@@ -477,6 +489,7 @@ protected:
         probe.tile = last("probe tile ");
         probe.chatEffects = last("probe chateffects ");
         probe.chat = last("probe chat ");
+        probe.game = last("probe game ");
         probe.menu = last("probe menu ");
         return probe;
     }
@@ -731,6 +744,39 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, kGolden10));
     EXPECT_EQ(m_lastDifference, "");
 
+    // 26. What the world answers to the menu's choices shows in the chat
+    // box: "Examine" on the open menu, the wanderer's "Talk-to" from the
+    // menu opened again, and "Examine" on the oak.
+    const int frameX = x - kBoxX;
+    const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
+    input.Click(frameX + kWandererX, kWandererY + kMenuExamineDy);
+    ASSERT_TRUE(WorldLogShows(world, "game message \"It is the wanderer.\"", std::chrono::seconds(30))) << world.Log();
+    input.RightClick(frameX + kWandererX, kWandererY);
+    std::this_thread::sleep_for(800ms);
+    EXPECT_NE(RunProbe(world).menu.find("Talk-to " + wanderer), std::string::npos);
+    input.Click(frameX + kWandererX, kWandererY + kMenuOptionDy);
+    using tvk::testworld::WorldScript;
+    const std::string greeting = std::string("game message from ") + WorldScript::WANDERER_NAME + " \"" +
+                                 WorldScript::WANDERER_GREETING + "\"";
+    ASSERT_TRUE(WorldLogShows(world, greeting, std::chrono::seconds(30))) << world.Log();
+    input.Hover(frameX + kOakX, kOakY);
+    std::this_thread::sleep_for(1000ms);
+    input.RightClick(frameX + kOakX, kOakY);
+    std::this_thread::sleep_for(800ms);
+    const std::string oakMenu = RunProbe(world).menu;
+    EXPECT_EQ(oakMenu, "4 | Cancel  | Examine <col=00ffff>Oak | Walk here  | Chop down <col=00ffff>Oak");
+    input.Click(frameX + kOakX, kOakY + kMenuExamineDy);
+    ASSERT_TRUE(WorldLogShows(world, "game message \"It is an Oak.\"", std::chrono::seconds(30))) << world.Log();
+    std::this_thread::sleep_for(1000ms);
+    // The chat box's lines are held to the pixel: the grab is not taken
+    // before the last answer shows.
+    const tvk::test::GoldenTolerance::Rect chatBox = InFrame(kChatBox, frameX);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("26_game_messages", "", kInGameStrayPixels, &chatBox));
+    EXPECT_EQ(m_lastDifference, "");
+    // Behind the picture: the game's messages in the history under their
+    // chat type, the newest the oak's examine.
+    EXPECT_EQ(RunProbe(world).game, "3: It is an Oak.");
+
     // 13. The menu left, the held wanderer struck: its hitmark and head bar
     // over it, and the hint arrow pointing at it.
     input.Hover(x - kBoxX + kWandererX + 250, kWandererY - 150);
@@ -755,7 +801,6 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // The menu opened on the wanderer, bottom entry first: cancelling, its
     // examine below walking there, and its op on top, each naming it with
     // its level.
-    const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
 }
 

@@ -319,8 +319,9 @@ TEST_F(ClientLiveWorldTest, AHeldWandererStandsOnItsFirstTileUntilLetWalk) {
     EXPECT_TRUE(Run([&] { return tile() != first; }, 5000)) << tile();
 }
 
-// An examine of a location or an NPC, and a location's first option, chosen
-// through the client's dispatcher, are answered with a game message.
+// An examine of a location or an NPC, a location's first option and the
+// wanderer's "Talk-to", chosen through the client's dispatcher, are
+// answered with game messages (the wanderer's said under its name).
 TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {
     test::TestWorld world(test::RunFixtureServed(), LiveArgs());
     ASSERT_NO_FATAL_FAILURE(EnterLive(world));
@@ -332,11 +333,18 @@ TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {
     client().DoAction(pen + 14, pen + 4, 1002, kFence, "", none, -1, -1, nullptr);          // examine
     client().DoAction(0, 0, 1003, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);  // examine
     client().DoAction(pen + 17, pen + 14, 3, kOak, "", none, -1, -1, nullptr);              // "Chop down"
-    ASSERT_TRUE(Run([&] { return ChatHistory::GetHistoryLength(0) >= 3; }, 10000)) << world.Log();
-    std::vector<std::string> lines;
-    for (int i = 2; i >= 0; --i) lines.push_back(ChatHistory::GetLine(0, i)->GetText());
+    client().DoAction(pen + 17, pen + 14, 1002, kOak, "", none, -1, -1, nullptr);           // examine
+    client().DoAction(0, 0, 9, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);     // "Talk-to"
+    ASSERT_TRUE(Run([&] { return ChatHistory::GetHistoryLength(0) >= 5; }, 10000)) << world.Log();
+    std::vector<std::string> lines, senders;
+    for (int i = 4; i >= 0; --i) {
+        lines.push_back(ChatHistory::GetLine(0, i)->GetText());
+        senders.push_back(ChatHistory::GetLine(0, i)->GetName());
+    }
     EXPECT_EQ(lines, (std::vector<std::string> {"It is a Fence.", "It is the wanderer.",
-                                                "You Chop down the Oak. Nothing happens."}));
+                                                "You Chop down the Oak. Nothing happens.", "It is an Oak.",
+                                                WorldScript::WANDERER_GREETING}));
+    EXPECT_EQ(senders, (std::vector<std::string> {"", "", "", "", WorldScript::WANDERER_NAME}));
 }
 
 // Struck, the wanderer takes the fixture's hitmark and head bar types on the

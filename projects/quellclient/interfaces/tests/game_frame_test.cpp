@@ -14,11 +14,14 @@
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/input/client_input_handler.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/scene/client_player.h"
+#include "quellclient/scene/npc_table.h"
 #include "quellclient/scene/player_table.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "run_fixture.h"
 #include "test_world.h"
+#include "testworld/npc_wander.h"
 #include "testworld/world_script.h"
 #include "world_script_client.h"
 
@@ -153,6 +156,53 @@ TEST_F(GameFrameTest, ReturnSaysTheTypedTextAndTheEchoedLineShows) {
     EXPECT_EQ(ChatHistory::GetHistoryLength(2), 1);
 }
 
+// The chat box shows the game's messages beside the public chat, the five
+// newest of both, newest at the bottom: what the world answers to an
+// examine or a "Talk-to" (the wanderer's under its name) among the lines
+// said; lines of other chat types are passed over.
+TEST_F(GameFrameTest, TheChatBoxShowsTheGamesMessagesBesideThePublicChat) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    ASSERT_TRUE(Step([&] { return client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX) != nullptr; }, 10000));
+    const std::string name = client().GetPlayerTable().GetLocalPlayer()->GetName();
+    const auto shown = [&] {
+        std::vector<std::string> out;
+        for (int32_t line = 2; line <= 6; ++line) out.push_back(Text(kChat | line));
+        return out;
+    };
+    // Ann's greeting alone, at the bottom.
+    EXPECT_EQ(shown(), (std::vector<std::string> {"", "", "", "", kGreeting}));
+    constexpr int32_t kOak = 5;
+    const int32_t pen = WorldScript::PLAYER_X - WorldScript::BASE_X;
+    const minimenu::MinimenuSubject none;
+    client().DoAction(pen + 17, pen + 14, 1002, kOak, "", none, -1, -1, nullptr);  // examine
+    ASSERT_TRUE(Step([&] { return ChatHistory::GetHistoryLength(0) == 1; }, 10000)) << world.Log();
+    client().AddChat(4, "", "a line of another type");
+    client().DoAction(0, 0, 1003, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);  // examine
+    ASSERT_TRUE(Step([&] { return ChatHistory::GetHistoryLength(0) == 2; }, 10000)) << world.Log();
+    Type("hello", true);
+    ASSERT_TRUE(Step([&] { return ChatHistory::GetHistoryLength(2) == 2; }, 10000)) << world.Log();
+    client().DoAction(0, 0, 9, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);  // "Talk-to"
+    const std::string greeting = std::string(WorldScript::WANDERER_NAME) + ": " + WorldScript::WANDERER_GREETING;
+    ASSERT_TRUE(Step([&] { return Text(kNewestLine) == greeting; }, 10000)) << world.Log() << Text(kNewestLine);
+    EXPECT_EQ(shown(), (std::vector<std::string> {kGreeting, "It is an Oak.", "It is the wanderer.",
+                                                  name + ": Hello", greeting}));
+    EXPECT_NE(world.Log().find("game message from Wanderer \"" + std::string(WorldScript::WANDERER_GREETING) + "\""),
+              std::string::npos)
+        << world.Log();
+    // One more and the oldest, Ann's greeting, leaves the top.
+    client().DoAction(0, 0, 1003, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);
+    ASSERT_TRUE(Step([&] { return Text(kNewestLine) == "It is the wanderer."; }, 10000)) << world.Log();
+    EXPECT_EQ(shown(), (std::vector<std::string> {"It is an Oak.", "It is the wanderer.", name + ": Hello", greeting,
+                                                  "It is the wanderer."}));
+    // The probe logs the game's newest message with its count.
+    test::LogCapture log;
+    EXPECT_NE(world.HttpGet("/runclientscript?" + std::to_string(WorldScript::PROBE_SCRIPT)).find("200"),
+              std::string::npos);
+    ASSERT_TRUE(Step([&] { return log.Contains("probe menu "); }, 10000)) << world.Log();
+    EXPECT_TRUE(log.Contains("probe game 4: It is the wanderer.")) << ::testing::PrintToString(log.Lines());
+}
+
 // "/runclientscript?110" has the client run the probe, which logs the
 // player's tile, the public chat and the minimenu's entries.
 TEST_F(GameFrameTest, TheProbeLogsTheTileTheChatAndTheMenu) {
@@ -165,6 +215,7 @@ TEST_F(GameFrameTest, TheProbeLogsTheTileTheChatAndTheMenu) {
     EXPECT_TRUE(log.Contains("probe tile " + std::to_string(WorldScript::PLAYER_X) + ", " +
                              std::to_string(WorldScript::PLAYER_Z)));
     EXPECT_TRUE(log.Contains("probe chat 1: Ann: Welcome to the test world")) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("probe game 0: ")) << ::testing::PrintToString(log.Lines());
     EXPECT_TRUE(log.Contains("probe menu 0")) << ::testing::PrintToString(log.Lines());
     EXPECT_EQ(world.HttpGet("/runclientscript?x").find("200"), std::string::npos);
 }
