@@ -60,6 +60,13 @@ void BaseApp::QueueMainThreadEvent(const MainThreadEvent& e) {
     m_mainThreadEvents.push_back(e);
 }
 
+void BaseApp::RequestStop(int32_t exitCode) {
+    QueueMainThreadEvent([exitCode](BaseApp* app) {
+        app->m_exitCode = exitCode;
+        app->SetAppRunning(false);
+    });
+}
+
 void BaseApp::RunOnAppThread(const AppThreadTask& task) {
     QueueMainThreadEvent(MainThreadEvent([task](BaseApp*) { task(); }));
 }

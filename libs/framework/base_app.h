@@ -70,6 +70,12 @@ public:
     // On the main thread: runs `e` at once. Elsewhere: queues a copy for the
     // next update.
     void QueueMainThreadEvent(const MainThreadEvent& e);
+    // Any thread: the application stops at the main thread's next update, in
+    // the order of a close (the logic thread joined, the GPU objects released
+    // on the thread that owns them), and the process then ends with
+    // `exitCode`. For a stop the program decides on itself, never std::exit
+    // from another thread.
+    void RequestStop(int32_t exitCode);
     // The window's close requests come this way, as main-thread events.
     void RunOnAppThread(const AppThreadTask& task) override;
     // Returns once `e` has run on the main thread. Deadlocks when called from

@@ -59,7 +59,7 @@ GraphicsApp::GraphicsApp()
     // request is waited for any more.
     display_connection::SetLostHandler([this] {
         http::AbandonTransfers();
-        QueueMainThreadEvent([](BaseApp* app) { static_cast<GraphicsApp*>(app)->StopForLostDisplay(); });
+        RequestStop(1);
     });
     hardware::HardwareInfo::Instance();
     new render::RenderDevice();
@@ -69,11 +69,6 @@ GraphicsApp::GraphicsApp()
     if (AutomationLinkMaker makeLink = GetAutomationLinkMaker()) m_orreryConnection = makeLink();
     const std::array<uint32_t, 5> cores = threading::GetNumCoresByAffinity();
     this_thread::SetAffinity(cores[1] == 1 && cores[2] != 0 ? 3 : 1);
-}
-
-void GraphicsApp::StopForLostDisplay() {
-    m_exitCode = 1;
-    SetAppRunning(false);
 }
 
 GraphicsApp::~GraphicsApp() {

@@ -73,8 +73,6 @@ public:
     virtual void RenderContextInit(render::RenderContextDesc& desc) const;
     // Stops the application; false lets the window close.
     virtual bool WindowClosedCallback();
-    // The display has gone: stop with exit code 1 (main thread).
-    void StopForLostDisplay();
     void OnEndFrame() override;
     // Once, at the start of the first Update.
     virtual void OnFirstUpdate();

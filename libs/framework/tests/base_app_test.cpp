@@ -20,11 +20,6 @@ public:
         initWidth = params.width;
         return initResult;
     }
-    void Stop(int32_t code) {
-        m_exitCode = code;
-        SetAppRunning(false);
-    }
-
     int logicCalls = 0;
     uint32_t initWidth = 0;
     bool initResult = true;
@@ -61,9 +56,23 @@ TEST_F(BaseAppTest, BaseBehaviour) {
     app.Update(0.016f);
     app.Update(0.016f);
     EXPECT_EQ(app.logicCalls, 2);
-    app.Stop(3);
+    app.RequestStop(3);
     EXPECT_FALSE(app.GetAppRunning());
     EXPECT_EQ(app.GetExitCode(), 3);
+}
+
+// A stop asked for from another thread (the logic thread's start that cannot
+// go on) leaves the application running until its next update, which ends
+// it with the code asked for.
+TEST_F(BaseAppTest, AStopAskedForFromAWorkerEndsTheNextUpdateWithItsCode) {
+    app.SetAppRunning(true);
+    std::thread worker([&] { app.RequestStop(-1); });
+    worker.join();
+    EXPECT_TRUE(app.GetAppRunning());
+    EXPECT_EQ(app.GetExitCode(), 0);
+    app.Update(0.016f);
+    EXPECT_FALSE(app.GetAppRunning());
+    EXPECT_EQ(app.GetExitCode(), -1);
 }
 
 TEST_F(BaseAppTest, InstancePointer) {

@@ -123,12 +123,21 @@ size_t File::read(std::vector<uint8_t>& targetBuffer, size_t readBytes, size_t o
 size_t File::write(const char* data, size_t length, Error* err) {
     if (!TVK_VERIFY_MSG(m_FileHandle != -1, "Tried to write in invalid file")) return 0;
     SetErrorCode(err, 0);
-    errno = 0;
-    const ssize_t put = ::write(m_FileHandle, data, length);
-    if (put >= 0 && static_cast<size_t>(put) == length) return length;
-    // A short write leaves errno at 0; the failure must still show.
-    SetErrorCode(err, errno != 0 ? errno : EIO);
-    return put < 0 ? 0 : static_cast<size_t>(put);
+    // A short write is followed by one for the rest, whose failure then
+    // gives the reason (a full disk: ENOSPC).
+    size_t done = 0;
+    while (done < length) {
+        errno = 0;
+        const ssize_t put = ::write(m_FileHandle, data + done, length - done);
+        if (put > 0) {
+            done += static_cast<size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        SetErrorCode(err, errno != 0 ? errno : EIO);
+        return done;
+    }
+    return length;
 }
 
 size_t File::write(const char* text, Error* err) { return write(text, text != nullptr ? std::strlen(text) : 0, err); }

@@ -49,6 +49,14 @@ int SqlInit(void*) { return SQLITE_OK; }
 void SqlShutdown(void*) {}
 
 void SqlLog(void*, int code, const char* message) {
+    // A disk that will not take a write (full, read-only, unwritable) is
+    // said by the store whose file it is, with the file and once; SQLite's
+    // own line for every statement it fails is detail.
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) {
+        LOG_INFO("SQLite[%d]: %s", code, message != nullptr ? message : "");
+        return;
+    }
     LOG_ERROR("SQLite[%d]: %s", code, message != nullptr ? message : "");
 }
 

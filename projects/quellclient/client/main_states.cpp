@@ -1,8 +1,11 @@
 // Entering a main state and the per-tick loop.
 #include "quellclient/client/main_states.h"
 
+#include <cstdlib>
+
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
+#include "framework/base_app.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
@@ -77,7 +80,18 @@ void MainStates::SetMainState(MainState state) {
     if (state == STATE_GAME) LOG_INFO("Switching to STATE_GAME from state: %i", previous);
 }
 
+void MainStates::EndProcess(int32_t exitCode) {
+    m_ending = true;
+    if (BaseApp* app = BaseApp::GetAppInstance()) {
+        app->RequestStop(exitCode);
+        return;
+    }
+    std::exit(exitCode);
+}
+
 void MainStates::Tick() {
+    // The application's stop has been asked for: nothing more is begun.
+    if (m_ending) return;
     const bool clientLoading =
         m_mainState == STATE_FETCH_CONFIG || m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING;
     // The key combination is a developer's test hook: it only counts while

@@ -26,6 +26,13 @@ public:
     MainState GetMainState() const { return m_mainState; }
     // Logic thread, once a tick from the game shell.
     void Tick();
+    // Logic thread. The client cannot go on (its asset store cannot be set
+    // up): its ticks do nothing from now on, and the application is asked to
+    // stop in the order of a close, the process then ending with `exitCode`.
+    // Without an application (a tool driving the client alone) nothing owns
+    // a render thread, and the process ends here.
+    void EndProcess(int32_t exitCode);
+    bool IsEnding() const { return m_ending; }
     // Whether the render device was ready at this tick's start.
     bool IsRenderDeviceReady() const { return !m_renderDeviceNotReady; }
     ScheduledFunctions& GetScheduledFunctions() { return m_scheduledFunctions; }
@@ -34,6 +41,7 @@ private:
     Client& m_client;
     MainState m_mainState = STATE_LOADING;
     bool m_renderDeviceNotReady = false;
+    bool m_ending = false;
     ScheduledFunctions m_scheduledFunctions;
 };
 

@@ -1,5 +1,6 @@
 #include "quellclient/clientvars/client_var_values.h"
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -104,6 +105,7 @@ void ClientVarValues::ResetForNewLogin() {
     for (std::string& text : m_legacyStrings) text.clear();
     m_modified = false;
     m_lastSaveTime = 0;
+    m_lastSaveTry = 0;
 }
 
 void ClientVarValues::ResetTempVars() {
@@ -128,7 +130,9 @@ bool ClientVarValues::ArePermVarsModified() const {
 void ClientVarValues::Service() { Service(static_cast<int64_t>(game::TimeTools::ActualTimeInMillis())); }
 
 void ClientVarValues::Service(int64_t nowMs) {
-    if (m_lastSaveTime < nowMs - SAVE_INTERVAL_MS && ArePermVarsModified()) SavePermVars(nowMs);
+    // A failed save is tried again at the same interval, not on every pass:
+    // a full disk is not written again at once.
+    if (m_lastSaveTry < nowMs - SAVE_INTERVAL_MS && ArePermVarsModified()) SavePermVars(nowMs);
 }
 
 void ClientVarValues::LoadPermVars() {
@@ -208,7 +212,12 @@ bool ClientVarValues::SavePermVars(int64_t nowMs) {
     name.GetParentPath().CreateDirectories();
     Error error;
     std::unique_ptr<File> file = VovoVodur3Cache::OpenPrefsForWrite(name, error);
-    if (!file) return false;
+    if (!file) {
+        m_lastSaveTry = nowMs;
+        if (m_saveFailure.FirstFailure())
+            LOG_ERROR("Client variables: cannot open %s for writing: %s", name.c_str(), error.GetErrorString().c_str());
+        return false;
+    }
 
     uint64_t size = 3;
     int32_t valueCount = 0;
@@ -255,18 +264,25 @@ bool ClientVarValues::SavePermVars(int64_t nowMs) {
     }
 
     const size_t written = file->write(packet.GetDataPtr(), static_cast<size_t>(packet.GetPos()), &error);
-    file->close();
-    if (written != packet.GetPos()) {
-        LOG_ERROR("Client variables: wrote %zu of %llu bytes to %s", written,
-                  static_cast<unsigned long long>(packet.GetPos()), name.c_str());
+    Error closeError;
+    const bool closed = file->close(&closeError);
+    if (written != packet.GetPos() || !closed) {
+        // A short write with no error of its own is the disk's room.
+        if (!error.IsError()) error = closeError.IsError() ? closeError : Error(ENOSPC);
+        m_lastSaveTry = nowMs;
+        if (m_saveFailure.FirstFailure())
+            LOG_ERROR("Client variables: wrote %zu of %llu bytes to %s: %s", written,
+                      static_cast<unsigned long long>(packet.GetPos()), name.c_str(), error.GetErrorString().c_str());
         return false;
     }
+    m_saveFailure.Succeeded();
     m_modified = false;
     // What is in the file is clean now; without this one change would make
     // every later service pass write the file again.
     for (auto& [id, strings] : m_veccValues)
         if (IsVeccPersistent(id)) strings.MarkClean();
     m_lastSaveTime = nowMs;
+    m_lastSaveTry = nowMs;
     return true;
 }
 

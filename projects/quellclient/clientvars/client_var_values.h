@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logger/said_until_success.h"
 #include "quellclient/clientvars/client_var_definitions.h"
 #include "quellclient/script/hook_arg.h"
 #include "quellmark/vd2lib/shared/string_vector.h"
@@ -55,15 +56,17 @@ public:
     void ResetTempVars();
     // A persistent value changed since the last load or save.
     bool ArePermVarsModified() const;
-    // Saves when the last save is more than 10 s old and something
-    // persistent changed. now is calendar time in ms.
+    // Saves when the last save (or failed try) is more than 10 s old and
+    // something persistent changed. now is calendar time in ms.
     void Service();
     void Service(int64_t nowMs);
     void LoadPermVars();
     // The file's bytes: what fits is stored; true when all of it was read.
     bool LoadFromBytes(const std::vector<uint8_t>& bytes);
     // False when the file could not be written; the values stay modified
-    // then so that the next service pass tries again.
+    // then, and a service pass tries again once the save interval has
+    // passed. A failure is said (the file, the system's reason) once, and
+    // again only after a save has succeeded.
     bool SavePermVars();
     bool SavePermVars(int64_t nowMs);
 
@@ -84,6 +87,10 @@ private:
     std::vector<std::string> m_legacyStrings;
     bool m_modified = false;
     int64_t m_lastSaveTime = 0;
+    // The last save begun, whether it worked or not.
+    int64_t m_lastSaveTry = 0;
+    // Whether the failed saves since the last good one have been said.
+    logger::SaidUntilSuccess m_saveFailure;
     std::vector<bool> m_veccPersistent;
     std::map<int32_t, vd2lib::StringVector> m_veccValues;
     std::string m_contentModeName;

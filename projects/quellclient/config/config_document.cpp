@@ -94,8 +94,7 @@ void ConfigDocument::MainFetchConfig() {
             StartJavConfigDownload(url);
         } else if (m_client.GetSettings().m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
             LOG_INFO("Local modewhere: Continuing without JavConfig data");
-            FinishInitialization();
-            m_client.GetMainStates().SetMainState(STATE_LOADING);
+            if (FinishInitialization()) m_client.GetMainStates().SetMainState(STATE_LOADING);
         }
         m_configAttempt = 1;
     }
@@ -103,8 +102,7 @@ void ConfigDocument::MainFetchConfig() {
         const int state = m_client.LoadJavConfigFromUrl();
         if (state == javapal::JAVCONFIG_LOADED) {
             if (ReadJavConfigParameters()) {
-                FinishInitialization();
-                m_client.GetMainStates().SetMainState(STATE_LOADING);
+                if (FinishInitialization()) m_client.GetMainStates().SetMainState(STATE_LOADING);
             } else {
                 TitleScreen::m_loadString = "Error connecting to server.";
                 m_client.GetMainStates().SetMainState(STATE_ERROR);
@@ -132,12 +130,10 @@ void ConfigDocument::MainFetchConfig() {
         if (state == javapal::JAVCONFIG_FAILED) {
             LOG_INFO("Failed to download JavConfig after two attempts");
             LOG_INFO("Attemting to continue with out JavConfig paramters");
-            FinishInitialization();
-            m_client.GetMainStates().SetMainState(STATE_LOADING);
+            if (FinishInitialization()) m_client.GetMainStates().SetMainState(STATE_LOADING);
         } else if (state == javapal::JAVCONFIG_LOADED) {
             (void)ReadJavConfigParameters();
-            FinishInitialization();
-            m_client.GetMainStates().SetMainState(STATE_LOADING);
+            if (FinishInitialization()) m_client.GetMainStates().SetMainState(STATE_LOADING);
         }
     }
 }
@@ -218,7 +214,7 @@ bool ConfigDocument::ReadJavConfigParameters() {
     return true;
 }
 
-void ConfigDocument::FinishInitialization() {
+bool ConfigDocument::FinishInitialization() {
     m_client.GetAssetLoader().GetAssets().m_loadStage = 0;
     if (m_client.GetSettings().m_modeWhere == int32_t(ModeWhere::LIVE.id)) {
         m_assetPortPrimary = 43594;
@@ -227,10 +223,7 @@ void ConfigDocument::FinishInitialization() {
         m_assetPortPrimary = 40000 + m_client.GetSettings().m_worldId;
         m_assetPortSecondary = 50000 + m_client.GetSettings().m_worldId;
     }
-    if (!m_client.GetAssetLoader().InitCaskRemoteLoader()) {
-        LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
-        std::exit(-1);
-    }
+    if (!m_client.GetAssetLoader().InitCaskRemoteLoaderOrEnd()) return false;
     m_client.GetWindowLayout().OnScaledUIQualityChanged();
     vd2lib::PlayerModel::CopyRecolourTables();
     vd2lib::PlayerModelUtil::InstallHeadModelSource();
@@ -242,6 +235,7 @@ void ConfigDocument::FinishInitialization() {
     m_client.GetAccountData().MakeObjTags();
     m_client.GetChatState().MakeHiscoresManager(m_client);
     m_client.ClientGameInit();
+    return true;
 }
 
 }  // namespace tvk::quellmark

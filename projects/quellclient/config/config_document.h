@@ -28,9 +28,10 @@ public:
     // Copies parameters 0 to 28 into the fields; false when the document
     // names the live environment but its host is not trusted.
     bool ReadJavConfigParameters();
-    // Asset ports, the classic loader and the client's services; ends the
-    // process when the loader cannot be set up.
-    void FinishInitialization();
+    // Asset ports, the classic loader and the client's services; false when
+    // the loader cannot be set up, the client then ending (the main state
+    // stays as it is).
+    bool FinishInitialization();
     std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
     std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
     // Starts the download when url's host is trusted; otherwise the fetch is

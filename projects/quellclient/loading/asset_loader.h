@@ -38,12 +38,20 @@ public:
     ClassicStore& GetClassicStore() { return m_classicStore; }
     const ClassicStore& GetClassicStore() const { return m_classicStore; }
 
+    // The process's exit code when the classic loader cannot be set up.
+    static constexpr int32_t LOADER_FAILED_EXIT_CODE = -1;
+
     // ---- Loading stages ----
     // One stage of loading; stage 15 switches to main state 10.
     void MainLoad();
     // The classic loader and resource provider over the world's two asset
-    // servers and the cache folder; false (logged) when it cannot be set up.
-    bool InitCaskRemoteLoader();
+    // servers and the cache folder; false when it cannot be set up, with
+    // what failed (the cache folder and the system's reason) in `failure`.
+    bool InitCaskRemoteLoader(std::string& failure);
+    // The same, at the start and at a reload; when the loader cannot be set
+    // up the client says so in one ERROR line with the folder and the reason,
+    // and ends (exit code -1) through the application's orderly stop.
+    bool InitCaskRemoteLoaderOrEnd();
     // The archive from the loader's table (null when it could not be made);
     // an open error is logged.
     torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
@@ -64,7 +72,7 @@ public:
     // Throws away everything loaded from the classic store, sets up a new
     // classic loader and resource provider and loads again from stage 0 (main
     // state 2). Ends the process with exit code -1 when the new loader cannot
-    // be set up. Logic thread.
+    // be set up (InitCaskRemoteLoaderOrEnd). Logic thread.
     void ReloadConfigs();
     // Empties the classic config caches the client resets (the list in the
     // config decoder library) and the players' model cache; interface

@@ -2,7 +2,6 @@
 // away and loading starts again from stage 0 with a new loader, for when the
 // content the client holds no longer fits the server (a world with the other
 // beta flag, or the login server asking for it).
-#include <cstdlib>
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
@@ -123,10 +122,9 @@ void AssetLoader::ReloadConfigs() {
     m_assets.m_fontB12.reset();
     m_assets.m_wordPack.reset();
 
-    if (!InitCaskRemoteLoader()) {
-        LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
-        std::exit(-1);
-    }
+    // A loader that cannot be set up ends the client; until its stop the
+    // loading screen is drawn, as at any reload, and nothing loads.
+    (void)InitCaskRemoteLoaderOrEnd();
     m_assets.m_loadStage = 0;
     m_client.GetMainStates().SetMainState(STATE_LOADING);
 }

@@ -15,7 +15,7 @@ namespace tvk::quellmark {
 using torvik3::CaskRemoteLoader;
 using torvik3::CaskRemoteServerInfo;
 
-bool AssetLoader::InitCaskRemoteLoader() {
+bool AssetLoader::InitCaskRemoteLoader(std::string& failure) {
     auto loader = std::make_unique<CaskRemoteLoader>();
     const std::string primary =
         m_client.GetSettings().m_gameHost + ":" + std::to_string(m_client.GetConfigDocument().m_assetPortPrimary);
@@ -33,7 +33,9 @@ bool AssetLoader::InitCaskRemoteLoader() {
 
     const Error error = loader->Initialize(cacheDirectory, servers);
     if (error.IsError()) {
-        LOG_ERROR("Error initializing remote loader: %s\n", error.GetErrorString().c_str());
+        // The caller's one line says it, with what it means for the client.
+        failure = "Error initializing remote loader: the cache folder " + std::string(cacheDirectory.c_str()) +
+                  " cannot be used: " + error.GetErrorString();
         return false;
     }
     m_systemSettings.SetModeGame(*m_client.GetConfigDocument().m_modeGame);
@@ -42,6 +44,14 @@ bool AssetLoader::InitCaskRemoteLoader() {
     m_classicStore.m_resourceProvider =
         std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_classicStore.m_caskLoader);
     return true;
+}
+
+bool AssetLoader::InitCaskRemoteLoaderOrEnd() {
+    std::string failure;
+    if (InitCaskRemoteLoader(failure)) return true;
+    LOG_ERROR("Couldn't set up CaskLocalloader. Quitting... (%s)", failure.c_str());
+    m_client.GetMainStates().EndProcess(LOADER_FAILED_EXIT_CODE);
+    return false;
 }
 
 }  // namespace tvk::quellmark

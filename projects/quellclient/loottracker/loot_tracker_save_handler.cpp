@@ -147,12 +147,24 @@ LootTrackerSaveHandler::LootTrackerSaveHandler() {
 
 LootTrackerSaveHandler::~LootTrackerSaveHandler() { Close(); }
 
-bool LootTrackerSaveHandler::ProcessResultCode(int code) const {
+bool LootTrackerSaveHandler::IsDiskFailure(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_CANTOPEN;
+}
+
+bool LootTrackerSaveHandler::ProcessResultCode(int code) {
     if (m_db != nullptr && (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)) return false;
-    if (m_db != nullptr)
+    m_lastFailure = code;
+    if (m_db != nullptr && IsDiskFailure(code)) {
+        // Every save of the session meets the same disk: said once.
+        if (m_diskFailure.FirstFailure())
+            LOG_ERROR("SQLError[%d]: %s: cannot write %s", code, sqlite3_errmsg(m_db), m_path.c_str());
+    } else if (m_db != nullptr) {
         LOG_ERROR("SQLError[%d]: %s", code, sqlite3_errmsg(m_db));
-    else
+    } else {
         LOG_ERROR("SQLError[%d]", code);
+    }
     return true;
 }
 
@@ -178,11 +190,14 @@ void LootTrackerSaveHandler::Init(const Filename& path) {
     if (sqlite3_open(m_path.c_str(), &m_db) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        LOG_ERROR("Unable to open %s database.", m_path.c_str());
+        if (m_diskFailure.FirstFailure()) LOG_ERROR("Unable to open %s database.", m_path.c_str());
         return;
     }
+    m_lastFailure = SQLITE_OK;
     if (!CheckVersion()) {
-        LOG_ERROR("Version check failed!");
+        // A disk that cannot take the version table has been said as such;
+        // the version itself was never looked at.
+        if (!IsDiskFailure(m_lastFailure)) LOG_ERROR("Version check failed!");
         return;
     }
     for (const char* create : CREATE_TABLES)
@@ -240,7 +255,9 @@ void LootTrackerSaveHandler::Close() {
 sqlite3_stmt* LootTrackerSaveHandler::Ready(StatementIndex index) {
     sqlite3_stmt* handle = m_sqlStatements[size_t(index)].m_handle;
     if (m_db == nullptr || handle == nullptr) {
-        ProcessResultCode(m_db == nullptr ? SQLITE_CANTOPEN : SQLITE_MISUSE);
+        // A database its disk would not let open or set up has been said
+        // once: each later use is its consequence.
+        if (!m_diskFailure.IsFailing()) ProcessResultCode(m_db == nullptr ? SQLITE_CANTOPEN : SQLITE_MISUSE);
         return nullptr;
     }
     return handle;
@@ -279,8 +296,11 @@ bool LootTrackerSaveHandler::Run(StatementIndex index, std::initializer_list<Par
     int code = SQLITE_DONE;
     while (sqlite3_data_count(statement) > 0 && (code = sqlite3_step(statement)) == SQLITE_ROW) {
     }
+    const bool wrote = sqlite3_stmt_readonly(statement) == 0;
     Finish(statement);
-    return !ProcessResultCode(code);
+    if (ProcessResultCode(code)) return false;
+    if (wrote) m_diskFailure.Succeeded();
+    return true;
 }
 
 int64_t LootTrackerSaveHandler::QueryInt(StatementIndex index, std::initializer_list<Param> params, int64_t fallback,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hal/file/filename.h"
+#include "logger/said_until_success.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -115,8 +116,11 @@ private:
         sqlite3_stmt* m_handle = nullptr;
     };
 
-    // False for OK, ROW and DONE; otherwise logs and answers true.
-    bool ProcessResultCode(int code) const;
+    // False for OK, ROW and DONE; otherwise logs and answers true. A
+    // failure of the disk (full, read-only, unwritable) names the file and
+    // is said once, and again only after a write has succeeded.
+    bool ProcessResultCode(int code);
+    static bool IsDiskFailure(int code);
     int ExecSqlStatement(const char* sql);
     bool Prepare(StatementIndex index);
     // The statement reset and its bindings cleared, or null (logged) when it
@@ -149,6 +153,9 @@ private:
     std::vector<int32_t> m_orderedResultIds;
     Filename m_path;
     sqlite3* m_db = nullptr;
+    // The last failure's code, SQLITE_OK after none.
+    int m_lastFailure = 0;
+    logger::SaidUntilSuccess m_diskFailure;
     std::array<Statement, STATEMENT_COUNT> m_sqlStatements;
 };
 

@@ -1,5 +1,6 @@
 #include "quellclient/options/device_options.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "core/assert.h"
@@ -314,7 +315,7 @@ bool DeviceOptions::SaveToFile() {
     Error error;
     std::unique_ptr<File> file = VovoVodur3Cache::OpenPrefsForWrite(Filename(m_fileName), error);
     if (!file) {
-        LOG_ERROR("%sERROR - unable to save to file", LOG_PREFIX);
+        SaveFailed(error);
         return false;
     }
     std::string text;
@@ -326,14 +327,26 @@ bool DeviceOptions::SaveToFile() {
         text += "\r\n";
     });
     for (const std::string& line : kept) text += line + "\r\n";
-    const bool written = file->write(text) == text.size();
-    const bool closed = file->close();
+    const bool written = file->write(text, &error) == text.size();
+    Error closeError;
+    const bool closed = file->close(&closeError);
     if (!written || !closed) {
-        LOG_ERROR("%sERROR - unable to save to file", LOG_PREFIX);
+        // A short write with no error of its own is the disk's room.
+        if (!error.IsError()) error = closeError.IsError() ? closeError : Error(ENOSPC);
+        SaveFailed(error);
         return false;
     }
+    m_saveFailure.Succeeded();
     LOG_INFO("%sSaved to file", LOG_PREFIX);
     return true;
+}
+
+void DeviceOptions::SaveFailed(const Error& error) {
+    // Tried again once a second while the options are dirty: a disk that
+    // stays full is said once, and again only after a save has worked.
+    if (!m_saveFailure.FirstFailure()) return;
+    LOG_ERROR("%sERROR - unable to save to file %s: %s", LOG_PREFIX, m_fileName.c_str(),
+              error.GetErrorString().c_str());
 }
 
 void DeviceOptions::MainLogic() {

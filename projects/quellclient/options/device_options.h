@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "logger/said_until_success.h"
 #include "quellclient/options/option.h"
 #include "quellclient/options/script_option.h"
 
 namespace tvk {
+class Error;
 class File;
 }
 
@@ -127,18 +129,23 @@ public:
     bool InitFromFile(File& file);
     // The older packed format; false when the bytes cannot be a packed file.
     bool InitFromLegacyFormat(const std::vector<uint8_t>& bytes);
-    // False when the file could not be written.
+    // False when the file could not be written; the failure is said (with
+    // the file and the system's reason) once, and again only after a save
+    // has succeeded.
     bool SaveToFile();
     static std::string GetFileName();
 
 private:
     bool ApplyLegacyFields(const std::vector<uint8_t>& bytes);
     std::vector<std::string> KeptLinesForStartup() const;
+    void SaveFailed(const Error& error);
 
     std::string m_fileName;
     bool m_dirty = true;
     // After a failed save: the safe-clock time of the next try.
     int64_t m_nextSaveTry = 0;
+    // Whether the failed saves since the last good one have been said.
+    logger::SaidUntilSuccess m_saveFailure;
     bool m_isStartup;
     bool m_mobileMode;
     std::set<std::string> m_startupOptions {"WindowSavedPosition"};

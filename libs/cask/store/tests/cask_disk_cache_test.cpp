@@ -17,6 +17,7 @@
 
 #include "cachegen/cask_index_encoder.h"
 #include "file_test_folder.h"
+#include "full_disk.h"
 #include "hal/paths/system_paths.h"
 #include "hal/settings/system_settings.h"
 #include "hal/system/callstack/crash_handler.h"
@@ -447,38 +448,7 @@ TEST_F(CaskDiskCacheTest, ADamagedFileIsReplacedButAnUnopenableOneIsKept) {
     EXPECT_FALSE(log.Contains("CaskDiskCache corruption in archive 12"));
 }
 
-// A file system of its own, 256 KiB of memory, that a file fills: a full
-// disk. Only root may mount one.
-class FullDisk {
-public:
-    explicit FullDisk(const std::string& at) : m_at(at) {
-        ::mkdir(at.c_str(), 0755);
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~FullDisk() {
-        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool Mounted() const { return m_mounted; }
-    // Fills what is left with one file.
-    bool Fill() const {
-        const int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) return false;
-        const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-        return true;
-    }
-    void Free() const { std::remove(Filler().c_str()); }
-    const std::string& Path() const { return m_at; }
-
-private:
-    std::string Filler() const { return m_at + "/filler"; }
-    std::string m_at;
-    bool m_mounted = false;
-};
+using test::FullDisk;
 
 // The cache's file cannot even be made on a full disk: every request of its
 // archive ends (a write missing, a read and a whole-archive load answered as

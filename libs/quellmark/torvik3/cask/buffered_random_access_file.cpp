@@ -49,8 +49,15 @@ bool BufferedRandomAccessFile::ReadFile(uint8_t* dst, uint64_t length, uint64_t 
 }
 
 bool BufferedRandomAccessFile::WriteFile(const uint8_t* src, uint64_t length, uint64_t position) {
-    if (!m_file.seek(int64_t(position), SEEK_SET)) return false;
-    return m_file.write(src, size_t(length)) == length;
+    Error error;
+    if (!m_file.seek(int64_t(position), SEEK_SET, &error)) {
+        m_writeError = error;
+        return false;
+    }
+    if (m_file.write(src, size_t(length), &error) == length) return true;
+    // A short write with no error of its own is the disk's room.
+    m_writeError = error.IsError() ? error : Error(ENOSPC);
+    return false;
 }
 
 bool BufferedRandomAccessFile::BufferAll() {
@@ -133,7 +140,9 @@ bool BufferedRandomAccessFile::Write(const uint8_t* src, uint64_t length, uint64
         m_bufferDirty = true;
         return true;
     }
-    FlushToDisk();
+    // Bytes of the window that do not reach the file fail this write too:
+    // they belong to the same caller's record.
+    if (!FlushToDisk()) return false;
     if (length < m_pageSize) {
         m_bufferOffset = position;
         std::memcpy(m_buffer.data(), src, length);
@@ -148,9 +157,11 @@ bool BufferedRandomAccessFile::Write(const uint8_t* src, uint64_t length, uint64
     return WriteFile(src, length, position);
 }
 
-void BufferedRandomAccessFile::FlushToDisk() {
-    if (m_bufferDirty && m_validLength != 0) WriteFile(m_buffer.data(), m_validLength, m_bufferOffset);
+bool BufferedRandomAccessFile::FlushToDisk() {
+    const bool written =
+        !m_bufferDirty || m_validLength == 0 || WriteFile(m_buffer.data(), m_validLength, m_bufferOffset);
     m_bufferDirty = false;
+    return written;
 }
 
 void BufferedRandomAccessFile::InvalidateBuffers() {

@@ -50,9 +50,12 @@ public:
     bool IsOpen() const { return m_file.isopen(); }
     bool Read(uint8_t* dst, uint64_t length, uint64_t position);
     bool Write(const uint8_t* src, uint64_t length, uint64_t position);
-    // Writes the window back when it holds unwritten bytes (errors are not
-    // reported).
-    void FlushToDisk();
+    // Writes the window back when it holds unwritten bytes; false when that
+    // write failed (its bytes are dropped; GetWriteError says why).
+    bool FlushToDisk();
+    // The system's answer to the last write to the file that failed (a full
+    // disk: ENOSPC); no error before one has failed.
+    const Error& GetWriteError() const { return m_writeError; }
     // Drops a clean window, so later reads see the file.
     void InvalidateBuffers();
     // The file's length on disk; -1 when it cannot be found.
@@ -76,6 +79,7 @@ private:
     uint64_t m_bufferOffset = 0;
     uint64_t m_validLength = 0;
     bool m_bufferDirty = false;
+    Error m_writeError;
 };
 
 }  // namespace tvk::quellmark::torvik3

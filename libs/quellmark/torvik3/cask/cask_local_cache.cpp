@@ -16,6 +16,7 @@ namespace tvk::quellmark::torvik3 {
 
 Error CaskLocalCache::DataFile::Initialize(const Filename& dir) {
     const Filename name = dir / DATA_FILE_NAME;
+    m_name = name;
     Error error = m_readWrite.Open(name, File::DEFAULT_OPEN_MODE, SECTOR_SIZE, 10000);
     if (error.IsError()) return error;
     const int64_t size = m_readWrite.GetSize();
@@ -107,10 +108,15 @@ void CaskLocalCache::DataFile::WriteToFile(CaskRemoteRequestData& request) {
     if (!request.m_data || request.m_data->GetSize() > MAX_GROUP_SIZE) return;
     const uint32_t size = uint32_t(request.m_data->GetSize());
     const std::vector<uint32_t> sectors = m_space.Take(std::max<uint32_t>(1, (size + SECTOR_DATA - 1) / SECTOR_DATA));
-    if (!sectors.empty() && WriteChain(m_readWrite, sectors, request)) {
-        m_readWrite.FlushToDisk();
+    if (!sectors.empty() && WriteChain(m_readWrite, sectors, request) && m_readWrite.FlushToDisk()) {
         request.m_written = true;
+        m_writeFailure.Succeeded();
     } else {
+        // The group stays in memory only; a full disk is said once, and
+        // again after a group has been written.
+        if (!sectors.empty() && m_writeFailure.FirstFailure())
+            LOG_ERROR("CaskLocalCache: could not write group %d of archive %d to %s: %s", request.m_key.m_group,
+                      request.m_key.m_archive, m_name.c_str(), m_readWrite.GetWriteError().GetErrorString().c_str());
         // The sectors of a failed write are never pointed at; the next group
         // takes their place.
         m_space.Give(sectors);

@@ -20,6 +20,7 @@
 #include "hal/file/error.h"
 #include "hal/file/filename.h"
 #include "hal/thread/thread.h"
+#include "logger/said_until_success.h"
 #include "quellmark/torvik3/cask/buffered_random_access_file.h"
 #include "quellmark/torvik3/cask/cask_remote_request_data.h"
 #include "quellmark/torvik3/cask/cask_sector_space.h"
@@ -93,6 +94,8 @@ public:
         std::atomic<uint32_t> m_freeSectors{0};
         std::mutex m_releasedMutex;  // guards m_released
         std::vector<Released> m_released;
+        Filename m_name;
+        logger::SaidUntilSuccess m_writeFailure;
     };
 
     class IndexFile {

@@ -266,7 +266,7 @@ TEST_F(ClientConfigTest, ItemTagsAndHighScoresAreMadeAsStartUpEndsAndMadeAgainWi
     client().GetAccountData().GetObjTags()->AddTag(995, "cheap", 3);
     EXPECT_FALSE(client().GetChatState().GetHiscoresManager()->UnpackLiteResponse("not,a,record\n"));
     EXPECT_EQ(client().GetChatState().GetHiscoresManager()->GetStatus(), quellmark::HiscoresManager::STATUS_ERROR);
-    client().GetConfigDocument().FinishInitialization();
+    ASSERT_TRUE(client().GetConfigDocument().FinishInitialization());
     ASSERT_NE(client().GetAccountData().GetObjTags(), nullptr);
     EXPECT_TRUE(client().GetAccountData().GetObjTags()->HasTag(995, "cheap", 3)) << "saved, then read back";
     ASSERT_NE(client().GetChatState().GetHiscoresManager(), nullptr);

@@ -13,6 +13,7 @@
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "file_test_folder.h"
+#include "full_disk.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
@@ -206,6 +207,37 @@ TEST_F(ClientVarValuesTest, UnwritableFolderSkipsTheSaveAndKeepsTheValuesModifie
     EXPECT_FALSE(values.SavePermVars(T0));
     EXPECT_TRUE(values.ArePermVarsModified());
     EXPECT_EQ(values.GetLastSaveTime(), 0);
+}
+
+// On a full disk a save fails, is said once with the file and the reason,
+// and is tried again at the save interval, not on every pass; a save that
+// works lets the next failure be said again.
+TEST_F(ClientVarValuesTest, SavesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked) {
+    const Filename folder = ClientVarValues::GetPrefsFilename().GetParentPath();
+    folder.GetParentPath().CreateDirectories();
+    test::FullDisk disk(folder.c_str());
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    ClientVarValues values(Definitions(), "live");
+    test::LogCapture log;
+    ASSERT_TRUE(disk.Fill());
+    values.SetVarValueInt(0, 1);
+    for (int64_t t = T0; t < T0 + 60000; t += 20) values.Service(t);
+    EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    EXPECT_EQ(log.Count("to " + Path() + ": No space left on device"), 1u);
+    EXPECT_TRUE(values.ArePermVarsModified());
+    EXPECT_EQ(values.GetLastSaveTime(), 0);
+
+    disk.Free();
+    values.Service(T0 + 80000);
+    EXPECT_FALSE(values.ArePermVarsModified());
+    EXPECT_EQ(values.GetLastSaveTime(), T0 + 80000);
+
+    // Full again, the file gone with the room it held.
+    std::remove(Path().c_str());
+    ASSERT_TRUE(disk.Fill());
+    values.SetVarValueInt(0, 2);
+    values.Service(T0 + 100000);
+    EXPECT_EQ(log.Count("to " + Path() + ": No space left on device"), 2u);
 }
 
 TEST_F(ClientVarValuesTest, ClientSavesAtCloseIntoTheAccountsDecimalFolder) {

@@ -15,6 +15,8 @@
 #include "cachegen/fixture_builder.h"
 #include "file_test_folder.h"
 #include "log_capture.h"
+#include "framework/base_app.h"
+#include "hal/thread/this_thread.h"
 #include "quellclient/client/client.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/sound/bgsound.h"
@@ -524,21 +526,79 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_NE(client().GetAssetLoader().GetClassicStore().GetDBTableIndexCache(), nullptr);
 }
 
-TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
-    // The loader's threads run: the child process runs the test afresh.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A cache folder that cannot be used, at the start and at a reload, ends the
+// client through the application's orderly stop: one ERROR line that
+// names the folder and gives the system's reason, the stop asked for with
+// exit code -1, and no tick after it begins anything (no loading stage runs
+// without a loader). A file stands where the folder should be.
+class CacheFolderBlocked : public ClientLoadTest {
+protected:
+    void SetUp() override {
+        ClientLoadTest::SetUp();
+        // The stop is asked for on the thread that owns the application,
+        // where it takes effect at once.
+        this_thread::SetMainThread(true);
+        BaseApp::SetAppInstance(m_app.get());
+        m_app->SetAppRunning(true);
+    }
+    void TearDown() override {
+        BaseApp::SetAppInstance(nullptr);
+        ClientLoadTest::TearDown();
+    }
+    static void Block(const std::string& folder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+        std::ofstream(folder) << "x";
+    }
+    void ExpectAnOrderlyEnd(const test::LogCapture& log, const std::string& folder) {
+        EXPECT_FALSE(m_app->GetAppRunning());
+        EXPECT_EQ(m_app->GetExitCode(), -1);
+        EXPECT_TRUE(client().GetMainStates().IsEnding());
+        EXPECT_EQ(log.Count("[ERROR]["), 1u);
+        EXPECT_EQ(log.Count("Couldn't set up CaskLocalloader. Quitting... (Error initializing remote loader: the cache "
+                            "folder " + folder + " cannot be used: Not a directory)"),
+                  1u);
+        // Later ticks begin nothing and say nothing more.
+        const quellmark::MainState state = client().GetMainStates().GetMainState();
+        for (int i = 0; i < 50; ++i) client().MainLoop();
+        EXPECT_EQ(client().GetMainStates().GetMainState(), state);
+        EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), 0);
+        EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    }
+};
+
+TEST_F(CacheFolderBlocked, AtTheStartTheClientEndsInOrder) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    // Made by the client's start, before the configuration is fetched.
+    const std::string folder = quellmark::VovoVodur3Cache::GetDataDirectory().c_str();
+    Block(folder);
+    test::LogCapture log;
+    ASSERT_TRUE(Tick([&] { return client().GetMainStates().IsEnding(); }));
+    EXPECT_EQ(client().GetMainStates().GetMainState(), quellmark::STATE_FETCH_CONFIG);
+    EXPECT_EQ(client().GetAssetLoader().GetClassicStore().GetCaskLoader(), nullptr);
+    ExpectAnOrderlyEnd(log, folder);
+    std::error_code ignored;
+    std::filesystem::remove(folder, ignored);
+}
+
+TEST_F(CacheFolderBlocked, AtAReloadTheClientEndsInOrder) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
     Start(world);
     ASSERT_TRUE(Tick([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; }));
     // The new world's cache folder cannot be made: a file stands in its place.
-    const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
-    { std::ofstream(blocked) << "x"; }
+    const std::string folder = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
+    Block(folder);
     client().GetConfigDocument().SetCacheDirSuffix("blocked");
-    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().GetAssetLoader().ReloadConfigs()), ::testing::ExitedWithCode(255),
-                "Couldn't set up CaskLocalloader. Quitting...");
+    test::LogCapture log;
+    client().GetAssetLoader().ReloadConfigs();
+    EXPECT_EQ(client().GetMainStates().GetMainState(), quellmark::STATE_LOADING);
+    ExpectAnOrderlyEnd(log, folder);
     std::error_code ignored;
-    std::filesystem::remove(blocked, ignored);
+    std::filesystem::remove(folder, ignored);
 }
 
 }  // namespace

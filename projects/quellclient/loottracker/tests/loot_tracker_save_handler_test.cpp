@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client_home.h"
+#include "full_disk.h"
 #include "log_capture.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 
@@ -217,6 +218,52 @@ TEST_F(LootTrackerTest, AClosedTrackerAnswersEmptyAndLogs) {
     tracker.Init(Filename((VovoVodur3Cache::GetAccountDirectory() / "missing" / "x.db").c_str()));
     EXPECT_FALSE(tracker.IsOpen());
     EXPECT_TRUE(log.Contains("Unable to open"));
+}
+
+// A disk that cannot take the database: the set-up's failure is said as the
+// disk's, with the file, not as a version problem, and the saves after it
+// say nothing more.
+TEST_F(LootTrackerTest, ANewDatabaseOnAFullDiskIsSaidOnceAsTheDisks) {
+    test::FullDisk disk(std::string(m_home / "disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    ASSERT_TRUE(disk.Fill());
+    const std::string path = disk.Path() + "/" + LootTrackerSaveHandler::FILE_NAME;
+    test::LogCapture log;
+    LootTrackerSaveHandler tracker;
+    tracker.Init(Filename(path.c_str()));
+    for (int i = 0; i < 20; ++i) tracker.AddSource("goblin", 1, 2, i);
+    EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    EXPECT_EQ(log.Count("database or disk is full: cannot write " + path), 1u);
+    EXPECT_FALSE(log.Contains("Version check failed!"));
+    tracker.Close();
+}
+
+// Saves that fail on a full disk are said once; once a save has worked, the
+// next failure is said again.
+TEST_F(LootTrackerTest, SavesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked) {
+    test::FullDisk disk(std::string(m_home / "disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    const std::string path = disk.Path() + "/" + LootTrackerSaveHandler::FILE_NAME;
+    LootTrackerSaveHandler tracker;
+    tracker.Init(Filename(path.c_str()));
+    ASSERT_TRUE(tracker.IsOpen());
+    const std::string name(2000, 'g');
+    const auto saveMany = [&](int from) {
+        for (int i = from; i < from + 40; ++i) tracker.AddSource(name + std::to_string(i), 1, 2, i);
+    };
+    test::LogCapture log;
+    ASSERT_TRUE(disk.Fill());
+    saveMany(0);
+    EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    EXPECT_EQ(log.Count("database or disk is full: cannot write " + path), 1u);
+    disk.Free();
+    saveMany(100);
+    EXPECT_EQ(log.Count("[ERROR]["), 1u) << "room again: the saves work";
+    EXPECT_EQ(tracker.GetSourceCount(name + "100"), 1);
+    ASSERT_TRUE(disk.Fill());
+    saveMany(200);
+    EXPECT_EQ(log.Count("database or disk is full: cannot write " + path), 2u);
+    tracker.Close();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "hal/file/filename.h"
 #include "hal/paths/system_paths.h"
 #include "hal/time/system_timer.h"
+#include "full_disk.h"
 #include "log_capture.h"
 #include "quellclient/options/device_options.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -169,6 +170,39 @@ TEST_F(DeviceOptionsTest, AFailedSaveStaysDirtyAndIsTriedAgainLater) {
     options.MainLogic();
     EXPECT_FALSE(options.IsDirty());
     EXPECT_NE(File().find("Brightness 70\r\n"), std::string::npos);
+}
+
+// On a full disk the save tried once a second fails every time: said once,
+// with the file and the reason; once a save has worked, the next failure is
+// said again.
+TEST_F(DeviceOptionsTest, SavesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked) {
+    test::FullDisk disk(m_folder / "Quellmark");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    DeviceOptions options;
+    options.MainLogic();
+    std::remove(FilePath().c_str());
+    ASSERT_TRUE(disk.Fill());
+    test::LogCapture log;
+    const std::string said = "PREFS: ERROR - unable to save to file " + FilePath() + ": No space left on device";
+    options.SetBrightness(70);
+    for (int second = 0; second < 30; ++second) {
+        options.MainLogic();
+        g_nowMs += 1000;
+    }
+    EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    EXPECT_EQ(log.Count(said), 1u);
+    EXPECT_TRUE(options.IsDirty());
+
+    disk.Free();
+    options.MainLogic();
+    EXPECT_FALSE(options.IsDirty());
+    EXPECT_NE(File().find("Brightness 70\r\n"), std::string::npos);
+
+    std::remove(FilePath().c_str());
+    ASSERT_TRUE(disk.Fill());
+    options.SetBrightness(71);
+    options.MainLogic();
+    EXPECT_EQ(log.Count(said), 2u);
 }
 
 TEST_F(DeviceOptionsTest, AWindowRecordLands500msLaterAndRewritesTheFileOnce) {

@@ -8,6 +8,8 @@
 
 #include "cachegen/disk_cache_encoder.h"
 #include "file_test_folder.h"
+#include "full_disk.h"
+#include "log_capture.h"
 #include "tvl/string/crc32.h"
 #include "wait_for.h"
 
@@ -132,6 +134,34 @@ TEST(CaskLocalCache, SectorLayoutOfOneAndTwoSectorGroups) {
     EXPECT_EQ(out, b);
     ASSERT_EQ(c.ReadNow(1, 7, out, tvk::CRC32(a.data(), a.size())), StatusReady());
     EXPECT_EQ(out, a);
+}
+
+// On a full disk a downloaded group is not written (it stays in memory
+// only): said once with the file and the reason, not once a group; once a
+// group has been written, the next failure is said again.
+TEST(CaskLocalCache, WritesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked) {
+    TempFolder own;
+    tvk::test::FullDisk disk(own / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    Cache c(disk.Path());
+    const std::string said = "to " + c.Data() + ": No space left on device";
+    tvk::test::LogCapture log;
+    ASSERT_TRUE(disk.Fill());
+    // What is left of the data file's last page may still take a group.
+    int failed = 0;
+    for (int g = 0; g < 12; ++g) failed += c.Write(0, g, Pattern(3000, uint8_t(g))).m_written ? 0 : 1;
+    EXPECT_GE(failed, 10);
+    EXPECT_EQ(log.Count("[ERROR]["), 1u);
+    EXPECT_EQ(log.Count(said), 1u);
+
+    disk.Free();
+    EXPECT_TRUE(c.Write(0, 20, Pattern(3000, 20)).m_written);
+    Bytes out;
+    ASSERT_EQ(c.ReadNow(0, 20, out), StatusReady());
+    EXPECT_EQ(out, Pattern(3000, 20));
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(c.Write(0, 21, Pattern(3000, 21)).m_written);
+    EXPECT_EQ(log.Count(said), 2u);
 }
 
 TEST(CaskLocalCache, ARewriteGoesToNewSectorsAndTheOldChainStaysWhole) {

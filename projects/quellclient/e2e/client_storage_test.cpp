@@ -1,0 +1,120 @@
+// The client program with a cache folder it cannot write, started as the
+// run command starts it (its arguments, no automation link, no video driver
+// named): a read-only disk holding the folder empty, the same holding the
+// files of an earlier run, and a file where the folder should be. Each must
+// end within 5 s of its start with exit code 255 (the -1 the client ends
+// with when its asset store cannot be set up), one ERROR line that names the
+// folder and the system's reason, and no failed assertion, trap or crash
+// record. The three run side by side on one desktop against one test world.
+#include "client_program.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tvk::e2e;
+
+class ClientStorage : public ClientProgramTest {};
+
+// A folder on a read-only file system of its own; only root may mount one.
+class ReadOnlyFolder {
+public:
+    // The files of an earlier run are put in before the mount turns read-only.
+    ReadOnlyFolder(const std::string& at, bool filled) : m_at(at) {
+        ::mkdir(at.c_str(), 0755);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!m_mounted) return;
+        if (filled) {
+            std::ofstream(at + "/main_file_cache.dat2") << std::string(520, '\0');
+            for (const char* index : {"/main_file_cache.idx255", "/main_file_cache.idx0"})
+                std::ofstream(at + index) << std::string(6, '\0');
+        }
+        m_mounted = ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolder() { ::umount2(m_at.c_str(), MNT_DETACH); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+TEST_F(ClientStorage, ACacheFolderThatCannotBeWrittenEndsTheClientInOrder) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    struct Case {
+        const char* name;
+        tvk::test::TempFolder home;
+        std::string folder;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        int log = -1;
+        pid_t pid = -1;
+        std::string reason;
+    };
+    Case cases[3];
+    cases[0].name = "read-only, empty";
+    cases[1].name = "read-only, filled by an earlier run";
+    cases[2].name = "a file in its place";
+    for (Case& c : cases) {
+        c.folder = c.home / "Torvik/Quellmark/data";
+        ::mkdir((c.home / "Torvik").c_str(), 0755);
+        ::mkdir((c.home / "Torvik/Quellmark").c_str(), 0755);
+    }
+    bool root = true;
+    for (int i = 0; i < 2; ++i) {
+        cases[i].readOnly = std::make_unique<ReadOnlyFolder>(cases[i].folder, i == 1);
+        cases[i].reason = "Read-only file system";
+        root = root && cases[i].readOnly->Mounted();
+    }
+    std::ofstream(cases[2].folder) << "x";
+    cases[2].reason = "Not a directory";
+
+    const std::vector<std::string> args = {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members",
+                                           "english", "quellmark", "--configURI", world.GetPorts().configUri};
+    const auto start = std::chrono::steady_clock::now();
+    for (Case& c : cases) {
+        if (c.readOnly && !c.readOnly->Mounted()) continue;
+        c.log = open((c.home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        c.pid = Spawn(args, {"DISPLAY=" + m_display.Name(), "HOME=" + c.home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                             "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                      c.log);
+        ASSERT_GT(c.pid, 0) << c.name;
+    }
+    for (Case& c : cases) {
+        if (c.pid <= 0) continue;
+        int status = 0;
+        const bool ended = tvk::test::WaitFor([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; },
+                                              std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::seconds(5) - (std::chrono::steady_clock::now() - start)),
+                                              std::chrono::milliseconds(5));
+        if (!ended) Stop(c.pid);
+        close(c.log);
+        std::ifstream logFile(c.home / "client.log");
+        std::stringstream text;
+        text << logFile.rdbuf();
+        const std::string log = text.str();
+        ASSERT_TRUE(ended) << c.name << ": still running 5 s after the start\n" << log;
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 255) << c.name << "\n" << log;
+        EXPECT_EQ(Occurrences(log, "[ERROR]["), 1u) << c.name << "\n" << log;
+        EXPECT_EQ(Occurrences(log, "Couldn't set up CaskLocalloader. Quitting... (Error initializing remote loader: "
+                                   "the cache folder " + c.folder + " cannot be used: " + c.reason + ")"),
+                  1u)
+            << c.name << "\n" << log;
+        EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("[FATAL"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(SanitizerReport(log), "") << c.name;
+        EXPECT_EQ(CrashRecordsUnder(c.home.Path()), "") << c.name;
+    }
+    if (!root) GTEST_SKIP() << "the read-only cases need root to mount their disk; only a file in the folder's place ran";
+}
+
+}  // namespace
