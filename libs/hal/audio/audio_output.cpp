@@ -3,9 +3,15 @@
 #include <SDL.h>
 
 #include "hal/audio/alsa_silence.h"
+#include "hal/platform/no_session_bus_launched.h"
 #include "logger/logger.h"
 
 namespace tvk::hal::audio {
+
+bool StartAudioSystem() {
+    const NoSessionBusLaunched noLaunch;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
 
 AudioOutput::~AudioOutput() {
     Close();
@@ -49,7 +55,7 @@ bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodF
     m_failure.clear();
     // Both the driver's start and the device's open may have ALSA speak.
     const ScopedAlsaSilence alsaQuiet(m_quiet);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!StartAudioSystem()) {
         m_failure = SDL_GetError();
         if (!m_quiet) LOG_DEBUG("No audio: %s", m_failure.c_str());
         return false;

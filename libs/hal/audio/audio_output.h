@@ -14,6 +14,12 @@ union SDL_Event;
 
 namespace tvk::hal::audio {
 
+// Starts (one more hold on) the video library's audio system, as every
+// audio start here does: without it launching a session bus through the
+// display (see NoSessionBusLaunched). False with SDL's error set when no
+// driver starts.
+bool StartAudioSystem();
+
 class AudioOutput {
 public:
     AudioOutput() = default;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "hal/audio/alsa_silence.h"
+#include "hal/audio/audio_output.h"
 #include "logger/logger.h"
 
 namespace tvk::hal::audio {
@@ -85,7 +86,7 @@ void AudioOutputRetry::HoldAudioSystem() {
     const ScopedAlsaSilence alsaQuiet(m_failures > 1);
     // Without a driver at all there is nothing to watch: the delay alone
     // brings the next try.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!StartAudioSystem()) return;
     SDL_AddEventWatch(&AudioOutputRetry::WatchDevices, this);
     m_holding = true;
 }

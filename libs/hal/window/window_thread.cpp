@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hal/platform/no_session_bus_launched.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
@@ -71,33 +72,6 @@ uint32_t WindowIdOf(const SDL_Event& e) {
 // (SDL falls back to "offscreen" when X11 cannot connect) would make a
 // window nobody sees and a GL context the GL library cannot start on.
 constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
-
-// The video library's first start connects to the user's session bus
-// (once a process: a failure is not tried again). With no bus address in the
-// environment, the bus library falls back, after the bus of the user's
-// runtime folder, to launching one through the X display (dbus-launch): a
-// bus of the process's own that no service listens on, whose launcher and
-// daemon outlive the client, and whose launcher, when the display goes while
-// it talks to it, holds the start 3 s (it stops its daemon, sleeps 3 s and
-// only then exits) before the client can say it has no display. For the
-// start the address is the runtime folder's bus alone, as the bus library
-// would try first; the environment is as it was afterwards, for the
-// programs the client starts.
-class NoSessionBusLaunched {
-public:
-    NoSessionBusLaunched() : m_set(std::getenv(kAddress) == nullptr) {
-        if (m_set) setenv(kAddress, "unix:runtime=yes", 0);
-    }
-    ~NoSessionBusLaunched() {
-        if (m_set) unsetenv(kAddress);
-    }
-    NoSessionBusLaunched(const NoSessionBusLaunched&) = delete;
-    NoSessionBusLaunched& operator=(const NoSessionBusLaunched&) = delete;
-
-private:
-    static constexpr const char* kAddress = "DBUS_SESSION_BUS_ADDRESS";
-    bool m_set;
-};
 
 // Starts the video system on a driver the client can draw with; false when
 // there is none. Unless the user names a driver, only X11 is asked: the GL

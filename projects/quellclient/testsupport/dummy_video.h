@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hal/clipboard/clipboard.h"
+#include "hal/platform/no_session_bus_launched.h"
 
 namespace tvk::test {
 
@@ -22,6 +23,7 @@ public:
     }
     bool Start() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        const NoSessionBusLaunched noLaunch;
         m_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return m_started;
     }

@@ -21,6 +21,8 @@
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
 #include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
+#include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "hal/render/targets/render_targets.h"
@@ -178,6 +180,14 @@ protected:
         for (size_t i = 0; i + 3 < pixels.size(); i += 4)
             n += pixels[i + 3] != 0 && (pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255);
         return n;
+    }
+    // Whether every program asked for so far has linked (one still linking
+    // is not drawn with).
+    bool ProgramsLinked() const {
+        for (const graphics::Shader* shader : m_core->GetShaderManager().GetUniqueShaders()) {
+            if (!shader->IsReady()) return false;
+        }
+        return true;
     }
     const VisibleShadowCastingLightInfos& Chosen() const {
         return m_vworld->GetSceneRenderManager().GetVisibleShadowCastingLights();
@@ -470,8 +480,11 @@ TEST_F(SceneRenderViewTest, TheVillageAcrossThePondFromTheHouseMatchesItsPicture
     if (IsSkipped()) return;
     const graphics::ViewTransforms transforms = AcrossThePond();
     m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
-    // The models' programs and textures arrive over frames: views until two
-    // in a row look alike.
+    // The models' textures arrive over frames, and a view's first ask for a
+    // program starts its link in the driver's threads: what waits for either
+    // is left out of the view until it is there. A view counts once every
+    // program was linked before it and it asked for no new one; views until
+    // two such in a row look alike.
     std::vector<uint8_t> last;
     std::vector<uint8_t> picture;
     int alike = 0;
@@ -481,12 +494,16 @@ TEST_F(SceneRenderViewTest, TheVillageAcrossThePondFromTheHouseMatchesItsPicture
     ASSERT_TRUE(Serve([&] {
         m_vworld->MainLogic(++m_tick);
         m_vworld->CheckEnvironmentParameters(focus, 10.0f, 30000.0f);
+        const bool linkedBefore = ProgramsLinked();
+        const uint32_t madeBefore = m_core->GetShaderManager().GetCreatedCount();
         View(transforms);
+        const bool whole = linkedBefore && m_core->GetShaderManager().GetCreatedCount() == madeBefore;
         picture = Picture();
-        alike = picture == last && Drawn(picture) > picture.size() / 16 ? alike + 1 : 0;
-        last = picture;
+        alike = whole && picture == last && Drawn(picture) > picture.size() / 16 ? alike + 1 : 0;
+        last = whole ? picture : std::vector<uint8_t>();
         return alike >= 2;
     }));
+    EXPECT_TRUE(ProgramsLinked());
     // The torch at the door is the one light that casts a shadow.
     ASSERT_EQ(Chosen().size(), 1u);
     EXPECT_EQ(Chosen()[0].m_lightSource.lock(), m_torch);
