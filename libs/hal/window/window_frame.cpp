@@ -1,7 +1,6 @@
 #include "hal/window/window_frame.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -187,24 +186,15 @@ math::Rect<int> ScreenOf(PointI content, int width, int height) {
     return math::Rect<int>(int(frame.x), int(frame.y), int(frame.width), int(frame.height));
 }
 
-// How the manager was found to read the last placed window's moves, where
-// a move landed it on its target (window thread only).
-struct KnownMoves {
-    unsigned long window = 0;
-    PointI offset;
-};
-KnownMoves g_knownMoves;
-
 }  // namespace
 
 void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
-        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x))
         return;
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    Display* display = x.display;
+    const ::Window xwindow = x.window;
     // The show has waited for the window to be viewable, framed under a
     // manager; one not viewable now is one whose show's bound has passed.
     FramedPlace place;
@@ -219,37 +209,13 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
         const PointI before = place.content;
         const Look look = MoveAndLook(display, xwindow, request, place);
         if (look != Look::Placed || place.content == before) return;  // gone, or kept where it stood
-        if (place.content == target) {
-            g_knownMoves = KnownMoves{xwindow, PointI(target.x - request.x, target.y - request.y)};
-            return;
-        }
+        if (place.content == target) return;
         request = CorrectedMoveRequest(target, request, place.content);
     }
 }
 
-KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
-        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return;
-    if (LookAt(info.info.x11.display, info.info.x11.window, m_place) != Look::Placed || !IsFramed(m_place)) return;
-    m_display = info.info.x11.display;
-    m_window = info.info.x11.window;
-    if (g_knownMoves.window == m_window) m_place.moveOffset = g_knownMoves.offset;
-}
-
-KeepFramedPlace::~KeepFramedPlace() {
-    if (m_display == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return;
-    // Asked after the library's own move, it is the one the manager ends at.
-    const PointI request = FramedMoveRequest(m_place.content, m_place);
-    XMoveWindow(static_cast<Display*>(m_display), m_window, request.x, request.y);
-    XFlush(static_cast<Display*>(m_display));
-}
 #else
 void PlaceContentWhereAsked(SDL_Window*, PointI) {}
-KeepFramedPlace::KeepFramedPlace(SDL_Window*) {}
-KeepFramedPlace::~KeepFramedPlace() {}
 #endif
 
 }  // namespace tvk::window
