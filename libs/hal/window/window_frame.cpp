@@ -8,6 +8,7 @@
 
 #include "hal/window/display_connection.h"
 #include "hal/window/window_geometry.h"
+#include "hal/window/window_size.h"
 
 #if TVK_HAVE_X11
 #include <X11/Xatom.h>
@@ -119,27 +120,6 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
     return Look::Placed;
 }
 
-// A ConfigureNotify of the window made after the request numbered `serial`:
-// the manager's answer to a move, whether it moved the window or not (a
-// manager that keeps a window where it is still tells it so). Its
-// DestroyNotify ends the wait as well.
-struct AnswerWanted {
-    ::Window window;
-    unsigned long serial;
-    bool answered;
-    bool destroyed;
-};
-
-Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
-    auto* answer = reinterpret_cast<AnswerWanted*>(wanted);
-    if (event->type == ConfigureNotify && event->xconfigure.window == answer->window &&
-        event->xany.serial >= answer->serial)
-        answer->answered = true;
-    if (event->type == DestroyNotify && event->xdestroywindow.window == answer->window) answer->destroyed = true;
-    // Left in the queue: the video library reads them as its own.
-    return False;
-}
-
 // Asks for the move and waits until the manager has answered it (or the
 // server has, without one) or the time is up; answers the look after it.
 // An answer that finds the window where it stood may be a notice the
@@ -148,7 +128,10 @@ Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
 // after it.
 Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace& place) {
     const PointI before = place.content;
-    AnswerWanted answer{window, NextRequest(display), false, false};
+    // Its answer, or its DestroyNotify, ends the wait.
+    ManagerAnswer answer;
+    answer.window = window;
+    answer.serial = NextRequest(display);
     XMoveWindow(display, window, request.x, request.y);
     XFlush(display);
     auto deadline = std::chrono::steady_clock::now() + kAnsweredWithin;
@@ -156,7 +139,7 @@ Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace&
     for (;;) {
         if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
         XEvent event;
-        XCheckIfEvent(display, &event, &NoteAnswer, reinterpret_cast<XPointer>(&answer));
+        XCheckIfEvent(display, &event, &NoteManagerAnswer, reinterpret_cast<XPointer>(&answer));
         const auto now = std::chrono::steady_clock::now();
         if (answer.destroyed || now >= deadline) return LookAt(display, window, place);
         if (answer.answered) {

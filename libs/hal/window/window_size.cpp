@@ -52,33 +52,17 @@ void ReadNormalHints(const display_connection::XWindowRef& x, XSizeHints& hints)
     if (XGetWMNormalHints(x.display, x.window, &hints, &supplied) == 0) hints = XSizeHints{};
 }
 
-// A ConfigureNotify of the window made after the request numbered `serial`
-// is the manager's answer to it, whether it changed the window or not (a
-// manager that keeps a window as it is still tells it so).
-struct AnswerWanted {
-    ::Window window;
-    unsigned long serial;
-    bool answered;
-};
-
-Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
-    auto* answer = reinterpret_cast<AnswerWanted*>(wanted);
-    if (event->type == ConfigureNotify && event->xconfigure.window == answer->window &&
-        event->xany.serial >= answer->serial)
-        answer->answered = true;
-    // Left in the queue: the video library reads them as its own.
-    return False;
-}
-
 bool WaitForAnswer(const display_connection::XWindowRef& x, unsigned long serial) {
-    AnswerWanted answer{x.window, serial, false};
+    ManagerAnswer answer;
+    answer.window = x.window;
+    answer.serial = serial;
     const auto deadline = std::chrono::steady_clock::now() + kAnsweredWithin;
     for (;;) {
         if (Gone()) return false;
         XEvent event;
         XSync(x.display, False);
-        XCheckIfEvent(x.display, &event, &NoteAnswer, reinterpret_cast<XPointer>(&answer));
-        if (answer.answered) return true;
+        XCheckIfEvent(x.display, &event, &NoteManagerAnswer, reinterpret_cast<XPointer>(&answer));
+        if (answer.answered || answer.destroyed) return answer.answered;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(kLookEvery);
     }
@@ -150,6 +134,17 @@ void SetMinimumSizeHint(SDL_Window* window, int width, int height) {
 #endif
     SDL_SetWindowMinimumSize(window, width, height);
 }
+
+#if TVK_HAVE_X11
+int NoteManagerAnswer(Display*, XEvent* event, XPointer wanted) {
+    auto* answer = reinterpret_cast<ManagerAnswer*>(wanted);
+    if (event->type == ConfigureNotify && event->xconfigure.window == answer->window &&
+        event->xany.serial >= answer->serial)
+        answer->answered = true;
+    if (event->type == DestroyNotify && event->xdestroywindow.window == answer->window) answer->destroyed = true;
+    return False;
+}
+#endif
 
 bool IsNewSizeOf(const SDL_Event& event, SDL_Window* window, int width, int height) {
 #if TVK_HAVE_X11

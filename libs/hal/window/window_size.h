@@ -11,6 +11,8 @@
 // the library the size had.
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;  // Xlib's Display
+union _XEvent;     // Xlib's XEvent
 
 namespace tvk::window {
 
@@ -53,5 +55,19 @@ void SetMinimumSizeHint(SDL_Window* window, int width, int height);
 // its own that the manager answered late (a restore), so the size had is
 // taken from the server's notice itself.
 bool IsNewSizeOf(const SDL_Event& event, SDL_Window* window, int width, int height);
+
+// X, window thread: the manager's answer to the request numbered `serial`
+// that names `window`: a ConfigureNotify of it made after the request,
+// whether it changed the window or not (a manager that keeps a window as
+// it is still tells it so), or its DestroyNotify. NoteManagerAnswer is an
+// event predicate for XCheckIfEvent (`answer` a ManagerAnswer*) that notes
+// them and leaves every event in the queue, for the video library.
+struct ManagerAnswer {
+    unsigned long window = 0;
+    unsigned long serial = 0;
+    bool answered = false;
+    bool destroyed = false;
+};
+int NoteManagerAnswer(_XDisplay* display, _XEvent* event, char* answer);
 
 }  // namespace tvk::window

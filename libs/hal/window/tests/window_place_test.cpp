@@ -132,6 +132,15 @@ protected:
     // What a user's start does with the record: a window made from it, the
     // frames run until the desktop has settled, then closed. The record
     // becomes the last one saved (kept as it was when none was).
+    // A window of 700 x 500 at a recorded place, with a minimum below it.
+    WindowInitParams ResizedFromOutside() {
+        WindowInitParams params = Params(700, 500);
+        params.minClientWidth = 640;
+        params.minClientHeight = 480;
+        params.savedPosition = SavedPosition(50, 150, 700, 500);
+        return params;
+    }
+
     SeenPlace Start(Packet& record, const Observer& observer, Packet& own) {
         WindowTestApp starter;
         starter.input = &input;
@@ -161,6 +170,18 @@ protected:
         return seen;
     }
 };
+
+// Pumps the window's events and frames, as a running program does, until
+// cond holds or the time is up.
+template <class Cond>
+bool PumpUntil(tvk::Window& window, Cond cond, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (!cond() && std::chrono::steady_clock::now() < end) {
+        window_thread::PumpEvents(10);
+        window.Update();
+    }
+    return cond();
+}
 
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
@@ -264,11 +285,7 @@ TEST_F(WindowPlace, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
 TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    WindowInitParams params = Params(700, 500);
-    params.minClientWidth = 640;
-    params.minClientHeight = 480;
-    params.savedPosition = SavedPosition(50, 150, 700, 500);
-    tvk::Window window(&app, systemParams, params);
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
     const ::Window native = XWindowOf(window);
     const auto pump = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -303,20 +320,9 @@ TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
     if (DesktopUnderTest() == WindowManagerKind::Bare) GTEST_SKIP() << "no manager to answer late";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    WindowInitParams params = Params(700, 500);
-    params.minClientWidth = 640;
-    params.minClientHeight = 480;
-    params.savedPosition = SavedPosition(50, 150, 700, 500);
-    tvk::Window window(&app, systemParams, params);
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
     const ::Window native = XWindowOf(window);
-    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (!cond() && std::chrono::steady_clock::now() < end) {
-            window_thread::PumpEvents(10);
-            window.Update();
-        }
-        return cond();
-    };
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     const auto settle = [&] { pumpUntil([] { return false; }, 300ms); };
     settle();
     const SeenPlace first = observer.Read(native);
@@ -408,14 +414,7 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
     EXPECT_EQ(log.Count("The window manager has not shown the window within 3000 ms"), 1u);
     EXPECT_EQ(log.Count("[INFO]"), 1u);
     const ::Window native = XWindowOf(window);
-    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (!cond() && std::chrono::steady_clock::now() < end) {
-            window_thread::PumpEvents(10);
-            window.Update();
-        }
-        return cond();
-    };
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     // The first manager ends; another takes over.
     pumpUntil([] { return false; }, 300ms);
     stuck.reset();
