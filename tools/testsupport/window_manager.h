@@ -129,6 +129,11 @@ public:
         int status = 0;
         return waitpid(m_manager, &status, WNOHANG) == 0;
     }
+    // The manager stops reading (SIGSTOP) until it is let go on (SIGCONT),
+    // as one on a loaded machine answers late: the requests that reach it
+    // meanwhile wait, in their order, for it to go on. False without one.
+    bool PauseManager() { return m_manager > 0 && kill(m_manager, SIGSTOP) == 0; }
+    bool ResumeManager() { return m_manager > 0 && kill(m_manager, SIGCONT) == 0; }
     // The manager ends as at a user's log-out or a replacement (asked to,
     // SIGTERM); the server and its other clients stay.
     void StopManager() {

@@ -254,19 +254,32 @@ void InstallHandlers() {
     callstack::CrashHandler::SetFaultExplainer(&OnFault);
 }
 
-void Watch(SDL_Window* window) {
+bool XWindowOf(SDL_Window* window, XWindowRef& x) {
 #if TVK_HAVE_X11
-    if (window == nullptr) return;
+    if (window == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
-        return;
-    if (g_watched.exchange(info.info.x11.display) == info.info.x11.display) return;
+        return false;
+    x.display = info.info.x11.display;
+    x.window = info.info.x11.window;
+    return true;
+#else
+    (void)window, (void)x;
+    return false;
+#endif
+}
+
+void Watch(SDL_Window* window) {
+#if TVK_HAVE_X11
+    XWindowRef x;
+    if (!XWindowOf(window, x)) return;
+    if (g_watched.exchange(x.display) == x.display) return;
     InstallHandlers();
-    XSetIOErrorExitHandler(info.info.x11.display, &OnIOErrorExit, nullptr);
-    g_watchedSocket.store(XConnectionNumber(info.info.x11.display));
+    XSetIOErrorExitHandler(x.display, &OnIOErrorExit, nullptr);
+    g_watchedSocket.store(XConnectionNumber(x.display));
     int request = 0, firstEvent = 0, firstError = 0;
-    if (XQueryExtension(info.info.x11.display, "GLX", &request, &firstEvent, &firstError)) {
+    if (XQueryExtension(x.display, "GLX", &request, &firstEvent, &firstError)) {
         detail::NoteGLXCodes(request, firstError);
     }
 #else

@@ -29,8 +29,19 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;  // Xlib's Display
 
 namespace tvk::display_connection {
+
+// A window's X display and X window id.
+struct XWindowRef {
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+// Any thread: the X display and id the video library gives the window;
+// false for a null window, off X, or without a display. Whether the display
+// or the window has gone since is the caller's to ask.
+bool XWindowOf(SDL_Window* window, XWindowRef& x);
 
 // Process-wide, before the first call of the video system (later calls do
 // nothing): Xlib's error and I/O error handlers, the crash handler's

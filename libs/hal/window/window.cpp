@@ -172,9 +172,7 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     window::ClampToMinimum(w, h, minWidth, minHeight);
     m_minimumWanted = math::Point<int>(std::max(1, int(w)), std::max(1, int(h)));
     // Asked again at every resize by its callers: the manager hears only a
-    // change, since each ask through the library sends the size and place
-    // again (a walk under some frames, the full screen under GNOME's
-    // manager when maximised). Held maximised, the window asks it at the
+    // change. Held maximised, the window asks it at the
     // first ask once restored (its callers ask at every resize, the
     // restore's among them): a change of the hints while maximised is a
     // restore to the maximised size under icewm, and asked at the restore's
@@ -182,11 +180,10 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // under fluxbox.
     if (m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
     m_minimumAsked = m_minimumWanted;
-    window::KeepFramedPlace keep(m_native);
-    SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
-    // The library asks for its size again, raised to the minimum, which the
-    // manager may refuse.
-    window::AgreeWithServer(m_native);
+    // The hint alone: a size or place sent with it would undo a resize the
+    // manager is making meanwhile. A minimum above the size is asked for by
+    // SetMinClientSize.
+    window::SetMinimumSizeHint(m_native, m_minimumAsked.x, m_minimumAsked.y);
 }
 
 bool Window::IsHeldMaximised() const {
@@ -375,11 +372,10 @@ void Window::SetTopmost(bool topmost) {
 }
 
 void Window::SetResizable(bool resizable) {
+    // The native window stays resizable whatever the flag says: nothing is
+    // asked of it (the video library's change of the hints sends the size
+    // it believes again).
     m_resizable = resizable;
-    // The native window stays resizable whatever the flag says.
-    window_thread::DispatchAsync([this] {
-        if (m_native != nullptr) SDL_SetWindowResizable(m_native, SDL_TRUE);
-    });
 }
 
 void Window::SetWindowTitle(const char* title) {

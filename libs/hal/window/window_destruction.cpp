@@ -73,36 +73,24 @@ void NoteDestroyed(unsigned long window) {
     g_pastDestroyed.insert(window);
 }
 
-struct NativeWindow {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
-
 // The window whose show's bound passed with it unmapped (window thread
 // only): its map request went to a manager that never answered it, and a
 // manager that takes over adopts only the windows already mapped, so the
 // map is asked again until one takes it.
-NativeWindow g_unshown;
+XWindowRef g_unshown;
 std::chrono::steady_clock::time_point g_unshownAskedAt;
 
 // The window on the watched X display; false off X (the video system's own
 // show and hide wait for nothing there).
-bool NativeOf(SDL_Window* window, NativeWindow& native) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        info.info.x11.display == nullptr || info.info.x11.display != detail::WatchedDisplay())
-        return false;
-    native.display = info.info.x11.display;
-    native.window = info.info.x11.window;
-    return true;
+bool NativeOf(SDL_Window* window, XWindowRef& native) {
+    return XWindowOf(window, native) && native.display == detail::WatchedDisplay();
 }
 
 // What the server says of the window, its answer's status read (the video
 // system reads the same attributes without looking whether it got them).
 enum class MapState { Gone, Unmapped, Unviewable, Viewable };
 
-MapState AskMapState(const NativeWindow& native, int* screen = nullptr) {
+MapState AskMapState(const XWindowRef& native, int* screen = nullptr) {
     if (IsDisplayLost()) return MapState::Gone;
     if (detail::WasDestroyed(native.window)) return MapState::Gone;
     XWindowAttributes attributes;
@@ -122,7 +110,7 @@ MapState AskMapState(const NativeWindow& native, int* screen = nullptr) {
 }
 
 // Until the window is in the state wanted or gone, for `bound` at most.
-MapState WaitForMapState(const NativeWindow& native, MapState wanted, std::chrono::milliseconds bound) {
+MapState WaitForMapState(const XWindowRef& native, MapState wanted, std::chrono::milliseconds bound) {
     const auto end = std::chrono::steady_clock::now() + bound;
     for (;;) {
         const MapState state = AskMapState(native);
@@ -141,7 +129,7 @@ constexpr std::chrono::milliseconds LET_GO_BOUND{500};
 
 // Whether the manager still has the window: a WM_STATE other than
 // withdrawn, while some client holds the root's redirection.
-bool ManagerStillHas(const NativeWindow& native, Atom wmState) {
+bool ManagerStillHas(const XWindowRef& native, Atom wmState) {
     if (IsDisplayLost() || detail::WasDestroyed(native.window)) return false;
     XWindowAttributes root;
     if (XGetWindowAttributes(native.display, DefaultRootWindow(native.display), &root) == 0 ||
@@ -163,7 +151,7 @@ bool ManagerStillHas(const NativeWindow& native, Atom wmState) {
     return held;
 }
 
-void WaitUntilTheManagerLetsGo(const NativeWindow& native) {
+void WaitUntilTheManagerLetsGo(const XWindowRef& native) {
     const Atom wmState = XInternAtom(native.display, "WM_STATE", False);
     const auto end = std::chrono::steady_clock::now() + LET_GO_BOUND;
     while (ManagerStillHas(native, wmState) && std::chrono::steady_clock::now() < end) {
@@ -180,7 +168,7 @@ Bool IsUnmapNotifyOf(Display*, XEvent* event, XPointer window) {
 
 // The window's MapNotify or UnmapNotify, which the video system's own show
 // or hide takes from the queue as it waits for it, taken as it would.
-void TakeEvent(const NativeWindow& native, int type) {
+void TakeEvent(const XWindowRef& native, int type) {
     ::Window window = native.window;
     XEvent event;
     XCheckIfEvent(native.display, &event, type == MapNotify ? &IsMapNotifyOf : &IsUnmapNotifyOf,
@@ -190,7 +178,7 @@ void TakeEvent(const NativeWindow& native, int type) {
 // For a window gone, the video system reads attributes it did not get, and
 // may wait for the window's MapNotify or UnmapNotify, which never comes: a
 // stand-in put in the event queue ends that wait at once.
-void PutStandInEvent(const NativeWindow& native, int type) {
+void PutStandInEvent(const XWindowRef& native, int type) {
     XEvent event = {};
     event.type = type;
     event.xany.send_event = True;
@@ -261,16 +249,15 @@ void ForgetWindowDestruction() {
 
 void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed) {
 #if TVK_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    XWindowRef x;
+    if (!XWindowOf(window, x)) {
         detail::EndWindowCreation(0);
         return;
     }
     g_destructionHandler = std::move(onDestroyed);
     g_destructionNotified.store(false);
     g_destroyedWindow.store(0);
-    g_watchedWindow.store(info.info.x11.window);
+    g_watchedWindow.store(x.window);
     // The server's DestroyNotify reaches the program only as the video
     // system's own event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -278,8 +265,8 @@ void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroye
     // the window is its destruction before the video system asked for its
     // events (no DestroyNotify then comes); after that, its DestroyNotify
     // is on its way.
-    if (!IsDisplayLost() && info.info.x11.display == detail::WatchedDisplay()) XSync(info.info.x11.display, False);
-    detail::EndWindowCreation(info.info.x11.window);
+    if (!IsDisplayLost() && x.display == detail::WatchedDisplay()) XSync(x.display, False);
+    detail::EndWindowCreation(x.window);
 #else
     (void)window;
     (void)onDestroyed;
@@ -288,14 +275,11 @@ void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroye
 
 void UnwatchWindowDestruction(SDL_Window* window) {
 #if TVK_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        info.info.x11.window != g_watchedWindow.load())
-        return;
-    g_windowInTeardown.store(info.info.x11.window);
+    XWindowRef x;
+    if (!XWindowOf(window, x) || x.window != g_watchedWindow.load()) return;
+    g_windowInTeardown.store(x.window);
     g_watchedWindow.store(0);
-    if (g_unshown.window == info.info.x11.window) g_unshown = NativeWindow();
+    if (g_unshown.window == x.window) g_unshown = XWindowRef();
     g_destructionHandler = nullptr;
 #else
     (void)window;
@@ -370,7 +354,7 @@ HoldOtherClients::~HoldOtherClients() {
 void ShowWindow(SDL_Window* window) {
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) return;
 #if TVK_HAVE_X11
-    NativeWindow native;
+    XWindowRef native;
     if (!NativeOf(window, native)) {
         SDL_ShowWindow(window);
         return;
@@ -409,7 +393,7 @@ void AskUnshownWindowsMapAgain() {
     if (now - g_unshownAskedAt < MAP_AGAIN_EVERY) return;
     g_unshownAskedAt = now;
     if (IsDisplayLost() || IsWindowDestroyed() || g_unshown.display != detail::WatchedDisplay()) {
-        g_unshown = NativeWindow();
+        g_unshown = XWindowRef();
         return;
     }
     // Mapped meanwhile, or taken by a manager (which then keeps it unmapped
@@ -417,7 +401,7 @@ void AskUnshownWindowsMapAgain() {
     const MapState state = AskMapState(g_unshown);
     if (state != MapState::Unmapped ||
         ManagerStillHas(g_unshown, XInternAtom(g_unshown.display, "WM_STATE", False))) {
-        g_unshown = NativeWindow();
+        g_unshown = XWindowRef();
         return;
     }
     // To the manager that holds the display now, or mapped by the server
@@ -430,13 +414,13 @@ void AskUnshownWindowsMapAgain() {
 void HideWindow(SDL_Window* window) {
 #if TVK_HAVE_X11
     // Hidden before any manager showed it, it is asked for no more.
-    NativeWindow unshown;
+    XWindowRef unshown;
     if (g_unshown.window != 0 && NativeOf(window, unshown) && unshown.window == g_unshown.window)
-        g_unshown = NativeWindow();
+        g_unshown = XWindowRef();
 #endif
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return;
 #if TVK_HAVE_X11
-    NativeWindow native;
+    XWindowRef native;
     if (!NativeOf(window, native)) {
         SDL_HideWindow(window);
         return;

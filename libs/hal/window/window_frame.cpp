@@ -1,7 +1,6 @@
 #include "hal/window/window_frame.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 
 #include "hal/window/display_connection.h"
 #include "hal/window/window_geometry.h"
+#include "hal/window/window_size.h"
 
 #if TVK_HAVE_X11
 #include <X11/Xatom.h>
@@ -120,27 +120,6 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
     return Look::Placed;
 }
 
-// A ConfigureNotify of the window made after the request numbered `serial`:
-// the manager's answer to a move, whether it moved the window or not (a
-// manager that keeps a window where it is still tells it so). Its
-// DestroyNotify ends the wait as well.
-struct AnswerWanted {
-    ::Window window;
-    unsigned long serial;
-    bool answered;
-    bool destroyed;
-};
-
-Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
-    auto* answer = reinterpret_cast<AnswerWanted*>(wanted);
-    if (event->type == ConfigureNotify && event->xconfigure.window == answer->window &&
-        event->xany.serial >= answer->serial)
-        answer->answered = true;
-    if (event->type == DestroyNotify && event->xdestroywindow.window == answer->window) answer->destroyed = true;
-    // Left in the queue: the video library reads them as its own.
-    return False;
-}
-
 // Asks for the move and waits until the manager has answered it (or the
 // server has, without one) or the time is up; answers the look after it.
 // An answer that finds the window where it stood may be a notice the
@@ -149,7 +128,10 @@ Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
 // after it.
 Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace& place) {
     const PointI before = place.content;
-    AnswerWanted answer{window, NextRequest(display), false, false};
+    // Its answer, or its DestroyNotify, ends the wait.
+    ManagerAnswer answer;
+    answer.window = window;
+    answer.serial = NextRequest(display);
     XMoveWindow(display, window, request.x, request.y);
     XFlush(display);
     auto deadline = std::chrono::steady_clock::now() + kAnsweredWithin;
@@ -157,7 +139,7 @@ Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace&
     for (;;) {
         if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
         XEvent event;
-        XCheckIfEvent(display, &event, &NoteAnswer, reinterpret_cast<XPointer>(&answer));
+        XCheckIfEvent(display, &event, &NoteManagerAnswer, reinterpret_cast<XPointer>(&answer));
         const auto now = std::chrono::steady_clock::now();
         if (answer.destroyed || now >= deadline) return LookAt(display, window, place);
         if (answer.answered) {
@@ -187,24 +169,15 @@ math::Rect<int> ScreenOf(PointI content, int width, int height) {
     return math::Rect<int>(int(frame.x), int(frame.y), int(frame.width), int(frame.height));
 }
 
-// How the manager was found to read the last placed window's moves, where
-// a move landed it on its target (window thread only).
-struct KnownMoves {
-    unsigned long window = 0;
-    PointI offset;
-};
-KnownMoves g_knownMoves;
-
 }  // namespace
 
 void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
-        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x))
         return;
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    Display* display = x.display;
+    const ::Window xwindow = x.window;
     // The show has waited for the window to be viewable, framed under a
     // manager; one not viewable now is one whose show's bound has passed.
     FramedPlace place;
@@ -219,37 +192,13 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
         const PointI before = place.content;
         const Look look = MoveAndLook(display, xwindow, request, place);
         if (look != Look::Placed || place.content == before) return;  // gone, or kept where it stood
-        if (place.content == target) {
-            g_knownMoves = KnownMoves{xwindow, PointI(target.x - request.x, target.y - request.y)};
-            return;
-        }
+        if (place.content == target) return;
         request = CorrectedMoveRequest(target, request, place.content);
     }
 }
 
-KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
-        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return;
-    if (LookAt(info.info.x11.display, info.info.x11.window, m_place) != Look::Placed || !IsFramed(m_place)) return;
-    m_display = info.info.x11.display;
-    m_window = info.info.x11.window;
-    if (g_knownMoves.window == m_window) m_place.moveOffset = g_knownMoves.offset;
-}
-
-KeepFramedPlace::~KeepFramedPlace() {
-    if (m_display == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return;
-    // Asked after the library's own move, it is the one the manager ends at.
-    const PointI request = FramedMoveRequest(m_place.content, m_place);
-    XMoveWindow(static_cast<Display*>(m_display), m_window, request.x, request.y);
-    XFlush(static_cast<Display*>(m_display));
-}
 #else
 void PlaceContentWhereAsked(SDL_Window*, PointI) {}
-KeepFramedPlace::KeepFramedPlace(SDL_Window*) {}
-KeepFramedPlace::~KeepFramedPlace() {}
 #endif
 
 }  // namespace tvk::window

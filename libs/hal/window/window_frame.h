@@ -73,24 +73,4 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 // meanwhile, or a display lost, ends it at once. Nothing is done off X.
 void PlaceContentWhereAsked(SDL_Window* window, PointI asked);
 
-// Window thread, scoped around a call of the video library that changes the
-// window's size hints (its minimum size, whether it is resizable): the
-// library then asks for a move to where it believes the window is, counting
-// the frame only by the extents a manager publishes, so under a manager that
-// publishes none (twm) the window would move down by its title bar. The
-// framed place seen as it starts is asked for again as it ends, as the
-// manager was found to read moves.
-class KeepFramedPlace {
-public:
-    explicit KeepFramedPlace(SDL_Window* window);
-    ~KeepFramedPlace();
-    KeepFramedPlace(const KeepFramedPlace&) = delete;
-    KeepFramedPlace& operator=(const KeepFramedPlace&) = delete;
-
-private:
-    void* m_display = nullptr;  // set while a framed place is kept
-    unsigned long m_window = 0;
-    FramedPlace m_place;
-};
-
 }  // namespace tvk::window

@@ -1,7 +1,6 @@
 #include "hal/window/window_requests.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include "hal/window/display_connection.h"
 
@@ -15,24 +14,9 @@ namespace tvk::window {
 #if TVK_HAVE_X11
 namespace {
 
-struct XTarget {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
+using XTarget = display_connection::XWindowRef;
 
-// The window's X display and id; none off X, or once the display or the
-// window has gone (a request would only be refused).
-bool TargetOf(SDL_Window* window, XTarget& target) {
-    if (window == nullptr) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
-        return false;
-    target.display = info.info.x11.display;
-    target.window = info.info.x11.window;
-    return true;
-}
-
+// Once the display or the window has gone a request would only be refused.
 bool Gone() { return display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed(); }
 
 // The window's 32-bit CARDINAL property, 0 when it has none.
@@ -82,7 +66,7 @@ Time ServerTime(const XTarget& target) {
 
 bool IsHeldMaximised(SDL_Window* window) {
     XTarget target;
-    if (!TargetOf(window, target) || Gone()) return false;
+    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
     const Atom state = XInternAtom(target.display, "_NET_WM_STATE", False);
     const Atom held[] = {XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                          XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
@@ -106,7 +90,7 @@ bool IsHeldMaximised(SDL_Window* window) {
 
 bool RaiseWithTime(SDL_Window* window) {
     XTarget target;
-    if (!TargetOf(window, target)) return false;
+    if (!display_connection::XWindowOf(window, target)) return false;
     // As the library's raise: nothing for a hidden window.
     if (Gone() || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return true;
     XWindowAttributes attributes;

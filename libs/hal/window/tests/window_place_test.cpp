@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -131,6 +132,15 @@ protected:
     // What a user's start does with the record: a window made from it, the
     // frames run until the desktop has settled, then closed. The record
     // becomes the last one saved (kept as it was when none was).
+    // A window of 700 x 500 at a recorded place, with a minimum below it.
+    WindowInitParams ResizedFromOutside() {
+        WindowInitParams params = Params(700, 500);
+        params.minClientWidth = 640;
+        params.minClientHeight = 480;
+        params.savedPosition = SavedPosition(50, 150, 700, 500);
+        return params;
+    }
+
     SeenPlace Start(Packet& record, const Observer& observer, Packet& own) {
         WindowTestApp starter;
         starter.input = &input;
@@ -160,6 +170,18 @@ protected:
         return seen;
     }
 };
+
+// Pumps the window's events and frames, as a running program does, until
+// cond holds or the time is up.
+template <class Cond>
+bool PumpUntil(tvk::Window& window, Cond cond, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (!cond() && std::chrono::steady_clock::now() < end) {
+        window_thread::PumpEvents(10);
+        window.Update();
+    }
+    return cond();
+}
 
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
@@ -263,11 +285,7 @@ TEST_F(WindowPlace, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
 TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    WindowInitParams params = Params(700, 500);
-    params.minClientWidth = 640;
-    params.minClientHeight = 480;
-    params.savedPosition = SavedPosition(50, 150, 700, 500);
-    tvk::Window window(&app, systemParams, params);
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
     const ::Window native = XWindowOf(window);
     const auto pump = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -288,6 +306,67 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
         const SeenPlace seen = observer.Read(native);
         ASSERT_TRUE(seen.ok);
         EXPECT_EQ(seen.width, 700 + 20 * resize);
+        EXPECT_EQ(seen.x, first.x);
+        EXPECT_EQ(seen.y, first.y) << "the window walked";
+    }
+}
+
+// A resize from outside that the manager has not made yet (it answers late,
+// as on a loaded machine: here it is held stopped) is the one the window
+// ends at, whatever the client asks meanwhile, and its content stays where
+// it stood; a size the client asks after it is the one it ends at instead.
+TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
+    using namespace std::chrono_literals;
+    if (DesktopUnderTest() == WindowManagerKind::Bare) GTEST_SKIP() << "no manager to answer late";
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
+    const ::Window native = XWindowOf(window);
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
+    const auto settle = [&] { pumpUntil([] { return false; }, 300ms); };
+    settle();
+    const SeenPlace first = observer.Read(native);
+    ASSERT_TRUE(first.ok);
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        int width, height;  // what it ends at, 0: the size from outside
+    } cases[] = {
+        {"its minimum changed", [&] { window.SetMinClientSize(640, 490); }, 0, 0},
+        {"its minimum changed again", [&] { window.SetMinClientSize(650, 480); }, 0, 0},
+        {"the size it has asked again", [&] { window.SetSize(window.GetWidth(), window.GetHeight()); }, 0, 0},
+        {"resizable set", [&] { window.SetResizable(true); }, 0, 0},
+        {"a new size asked after it", [&] { window.SetSize(800, 600); }, 800, 600},
+    };
+    int width = int(window.GetWidth()), height = int(window.GetHeight());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        width += 20;
+        height += 10;
+        ASSERT_TRUE(Desktop().PauseManager());
+        XResizeWindow(observer.Get(), native, unsigned(width), unsigned(height));
+        XSync(observer.Get(), False);
+        c.ask();
+        // The client's work, done while the manager has not answered.
+        for (int i = 0; i < 10; ++i) {
+            window_thread::PumpEvents(10);
+            window.Update();
+        }
+        ASSERT_TRUE(Desktop().ResumeManager());
+        if (c.width != 0) width = c.width, height = c.height;
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const SeenPlace seen = observer.Read(native);
+                return seen.width == width && seen.height == height;
+            },
+            3000ms));
+        settle();
+        const SeenPlace seen = observer.Read(native);
+        ASSERT_TRUE(seen.ok);
+        EXPECT_EQ(seen.width, width) << "undone";
+        EXPECT_EQ(seen.height, height) << "undone";
+        EXPECT_EQ(window.GetWidth(), float(width));
+        EXPECT_EQ(window.GetHeight(), float(height));
         EXPECT_EQ(seen.x, first.x);
         EXPECT_EQ(seen.y, first.y) << "the window walked";
     }
@@ -335,14 +414,7 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
     EXPECT_EQ(log.Count("The window manager has not shown the window within 3000 ms"), 1u);
     EXPECT_EQ(log.Count("[INFO]"), 1u);
     const ::Window native = XWindowOf(window);
-    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (!cond() && std::chrono::steady_clock::now() < end) {
-            window_thread::PumpEvents(10);
-            window.Update();
-        }
-        return cond();
-    };
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     // The first manager ends; another takes over.
     pumpUntil([] { return false; }, 300ms);
     stuck.reset();

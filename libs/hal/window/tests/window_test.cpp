@@ -11,6 +11,12 @@
 #include "log_capture.h"
 #include "window_fixture.h"
 
+// After the project's headers: the X headers define macros that would
+// rename their words.
+#include "native_window.h"
+
+#include <X11/Xutil.h>
+
 namespace tvk::test {
 namespace {
 
@@ -110,10 +116,14 @@ TEST_F(WindowTest, LargerMinimumEnlargesTheWindow) {
     EXPECT_EQ(window.GetWidth(), 800.0f);
     EXPECT_EQ(window.GetHeight(), 480.0f);
     EXPECT_EQ(window.GetWindowInitParams().minClientWidth, 800);
+    // The minimum is the hint the manager reads.
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
     EXPECT_TRUE(PumpUntil([&] {
-        int w = 0, h = 0;
-        SDL_GetWindowMinimumSize(window.GetNativeWindow(), &w, &h);
-        return w == 800 && h == 300;
+        XSizeHints hints{};
+        long supplied = 0;
+        return XGetWMNormalHints(native.display, native.id, &hints, &supplied) != 0 &&
+               (hints.flags & PMinSize) != 0 && hints.min_width == 800 && hints.min_height == 300;
     }));
 }
 
