@@ -23,7 +23,10 @@
 // restore by the manager, as a pager asks them, with the client's resizes
 // in between: maximised it keeps the manager's frame, not the full screen,
 // and restored it is whole again, at its size and place before and drawn
-// as before.
+// as before. A first start under twm, the pointer where a larger window
+// would have stood, is made at the size it keeps and has the focus; under
+// openbox the "Fullscreen?" box ticked and unticked gives back the size and
+// place before, and a start in full screen comes back to them.
 #include <ftw.h>
 
 #include <cstdlib>
