@@ -332,6 +332,10 @@ void Window::ApplyFullScreen(bool on) {
             LOG_WARN("Failed to enter full screen: %s", SDL_GetError());
             SetIsFullScreenFlag(false);
         } else {
+            {
+                std::lock_guard<std::mutex> lock(m_geometryMutex);
+                m_restoreHeld = true;
+            }
             SetIsFullScreenFlag(true);
             OnSize();
         }
@@ -348,7 +352,11 @@ void Window::SetIsFullScreenFlag(bool fullScreen) { m_fullScreen.store(fullScree
 void Window::UpdateRestoreRect() {
     ReadNativeGeometry();
     std::lock_guard<std::mutex> lock(m_geometryMutex);
+    // The frame's borders with it: in full screen the manager takes the
+    // decoration away, and the content given back is the one that stood
+    // inside this frame, not the frame's size.
     m_restoreFrame = m_cachedFrame;
+    m_restoreBorders = m_borders;
 }
 
 void Window::RestoreWindow() {
@@ -356,11 +364,35 @@ void Window::RestoreWindow() {
     math::Rect<double> native;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
+        m_restoreHeld = false;
         if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
-        native = window::FromBottomLeft(window::ContentFromFrame(m_restoreFrame, m_borders), m_firstDisplay);
+        math::Rect<double> content = window::ContentFromFrame(m_restoreFrame, m_restoreBorders);
+        if (!m_screens.empty()) {
+            const math::Rect<double>& area =
+                m_screens[window::ScreenFromRect(m_screens.data(), m_screens.size(), m_restoreFrame, 0)].frame;
+            // The place the manager gave is given back as it stood, its
+            // decoration over the screen's edge where the manager left it
+            // so. A frame larger than the screen (a window that opened in
+            // full screen from a record of the full screen), or content off
+            // it, comes back inside it, title bar and all.
+            const bool frameFits = m_restoreFrame.width <= area.width && m_restoreFrame.height <= area.height;
+            const bool contentOn = content.x >= area.x && content.y >= area.y &&
+                                   content.x + content.width <= area.x + area.width &&
+                                   content.y + content.height <= area.y + area.height;
+            if (!frameFits || !contentOn) {
+                content = window::FitContentInArea(content, m_restoreBorders, area, m_params.minClientWidth,
+                                                   m_params.minClientHeight);
+            }
+        }
+        native = window::FromBottomLeft(content, m_firstDisplay);
     }
-    window::RequestSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
-    SDL_SetWindowPosition(m_native, int(native.x), int(native.y));
+    const int width = std::max(1, int(native.width)), height = std::max(1, int(native.height));
+    const window::ServerSize had = window::ReadServerSize(m_native);
+    // A manager that gives the size before back by itself is asked nothing.
+    if (had.width != width || had.height != height) window::RequestSize(m_native, width, height);
+    // The content where it stood, as at the start: a manager puts its frame
+    // where a move asks for the content.
+    window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
     OnSize();
     OnMove();
 }
@@ -435,7 +467,10 @@ void Window::GetWindowSavePositionData(Packet& packet) const {
     math::Rect<double> content;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
-        content = m_cachedContent;
+        // In full screen, the content it will be given back: the next start
+        // opens there (and, full screen again, comes back there), not at
+        // the screen's size.
+        content = m_restoreHeld ? window::ContentFromFrame(m_restoreFrame, m_restoreBorders) : m_cachedContent;
     }
     packet = Packet(16);
     packet.p4(static_cast<int32_t>(content.x));

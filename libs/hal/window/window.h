@@ -211,7 +211,11 @@ private:
     mutable std::mutex m_geometryMutex;
     math::Rect<double> m_cachedFrame;
     math::Rect<double> m_cachedContent;
+    // The frame before full screen and its borders then; held while the
+    // window is full screen (the saved record is then the content inside it).
     math::Rect<double> m_restoreFrame;
+    window::Borders m_restoreBorders;
+    bool m_restoreHeld = false;
     fixed_vector<NativeScreen, 12> m_screens;
     math::Rect<double> m_firstDisplay;  // native coordinates
     window::Borders m_borders;

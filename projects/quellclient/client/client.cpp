@@ -178,17 +178,23 @@ bool Client::Main(const std::vector<std::string>& args) {
     m_discord = std::make_unique<DiscordMain>();
     m_discord->Init(DiscordMain::DISCORD_APP_ID_QMRK_LIVE);
 
+    // The start-up instance of the device options: the placement the window
+    // had in the last run, and the size the client asks for as soon as its
+    // options apply.
+    const option::DeviceOptions startupOptions(true);
     WindowInitParams window = m_quellClient.GetWindowInitParams();
     if (!m_settings.m_mobileClientType) {
-        window.width = 1089;
-        window.height = 671;
+        // Made at the size it keeps: a window made larger and shrunk a
+        // moment after its map is read by a manager as the user's (kwin
+        // takes one as wide as its screen for a horizontal maximise), and
+        // shrinks from under a pointer that gave it the focus (twm).
+        window.width = uint32_t(startupOptions.GetWindowWidth());
+        window.height = uint32_t(startupOptions.GetWindowHeight());
     }
     window.minClientWidth = m_settings.m_frameSizeWidth;
     window.minClientHeight = m_settings.m_frameSizeHeight;
     window.systemFlag = true;
-    // The placement the window had in the last run, as the start-up
-    // instance of the device options reads it.
-    window.savedPosition = Packet(option::DeviceOptions(true).GetWindowSavedPosition().bytes);
+    window.savedPosition = Packet(startupOptions.GetWindowSavedPosition().bytes);
     m_quellClient.SetWindowInitParams(window);
 
     m_settings.m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";

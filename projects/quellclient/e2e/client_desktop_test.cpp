@@ -23,7 +23,10 @@
 // restore by the manager, as a pager asks them, with the client's resizes
 // in between: maximised it keeps the manager's frame, not the full screen,
 // and restored it is whole again, at its size and place before and drawn
-// as before.
+// as before. A first start under twm, the pointer where a larger window
+// would have stood, is made at the size it keeps and has the focus; under
+// openbox the "Fullscreen?" box ticked and unticked gives back the size and
+// place before, and a start in full screen comes back to them.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -103,7 +106,7 @@ protected:
     // The place the client saved in its home: its preferences' line
     // "WindowSavedPosition" holds the content's left, bottom (from the
     // screen's bottom), width and height, 4 bytes each, high byte first.
-    bool SavedPlace(Place& saved) const {
+    bool SavedPlace(Place& saved, int screenHeight = kScreenHeight) const {
         static std::string path;
         path.clear();
         nftw(m_home.Path().c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
@@ -122,7 +125,7 @@ protected:
                                    uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
             };
             saved = Place{word(0), 0, word(8), word(12)};
-            saved.y = kScreenHeight - (word(4) + saved.height);
+            saved.y = screenHeight - (word(4) + saved.height);
             return true;
         }
         return false;
@@ -334,6 +337,116 @@ TEST_P(ClientMaximise, AMaximiseAndARestoreByTheManagerLeaveTheWindowWhole) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+// A first start (no saved place) under a manager whose focus follows the
+// pointer, the pointer where a window made larger than the one kept would
+// have stood: the window is made at the size it keeps (the saved window
+// size, 800 x 600 at first), never larger, so it never shrinks from under
+// the pointer and the keyboard focus stays the client's.
+class ClientFirstStart : public ClientMaximise {};
+
+TEST_P(ClientFirstStart, TheWindowIsMadeAtTheSizeItKeepsAndHasTheFocus) {
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    input.HoverOnTheScreen(900, 500);
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const ::Window window = input.FoundWindow();
+    ::Window focus = None;
+    tvk::test::WaitFor([&] { return (focus = input.FocusedWindow()) == window; }, 5s);
+    EXPECT_EQ(focus, window) << "the focus is " << FocusName(focus) << ", the client's window " << window;
+    const Place place = SettledPlace(input);
+    EXPECT_EQ(place.width, 800);
+    EXPECT_EQ(place.height, 600);
+    // The engine's render target never had another size.
+    const std::string log = m_link.Log();
+    const std::string viewport = "Viewport Resolution: ";
+    for (size_t at = log.find(viewport); at != std::string::npos; at = log.find(viewport, at + 1)) {
+        EXPECT_EQ(log.compare(at + viewport.size(), 8, "800, 600"), 0) << log.substr(at, 40);
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
+// The title screen's "Fullscreen?" box ticked then unticked, twice: each
+// return gives the window its size and place before. Closed in full
+// screen, the saved place is the windowed one, and the next start, which
+// opens in full screen (the box remembered), comes back to it, inside the
+// screen.
+class ClientFullScreen : public ClientMaximise {
+protected:
+    // The found window's "Fullscreen?" box clicked, where the window shows
+    // it now (the title frame centred in whatever size it has).
+    void ClickTheFullScreenBox(XInput& input) {
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        Place now;
+        ASSERT_TRUE(input.ContentRect(now.x, now.y, now.width, now.height));
+        std::vector<uint8_t> drawn;
+        ASSERT_TRUE(GrabContent(input, now, drawn));
+        const tvk::test::RgbaImage shown{unsigned(now.width), unsigned(now.height), drawn};
+        const int top = FrameTop(shown);
+        // The box's column is 112 px into the frame, its top 107 px above
+        // the frame's bottom.
+        input.Click(FrameOffset(shown, top) + 118, top + kFrameHeight - 101);
+    }
+    // Until the manager holds the window full screen over the whole screen
+    // (or no longer).
+    bool WaitForFullScreen(XInput& input, bool on) {
+        return tvk::test::WaitFor([&] {
+            bool isMaximised = false, fullScreen = false;
+            Place now;
+            if (!input.ManagerState(isMaximised, fullScreen) || fullScreen != on) return false;
+            if (!input.ContentRect(now.x, now.y, now.width, now.height)) return false;
+            return !on || (now.width == kLargeScreenWidth && now.height == kLargeScreenHeight);
+        }, 10s);
+    }
+};
+
+TEST_P(ClientFullScreen, TickedAndUntickedTheWindowComesBackAtItsSizeAndPlace) {
+    Place before;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        before = SettledPlace(input);
+        ASSERT_EQ(before.width, 800);
+        ASSERT_EQ(before.height, 600);
+        // The login box eased into place.
+        std::this_thread::sleep_for(2500ms);
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+            ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+            std::this_thread::sleep_for(1000ms);
+            ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+            ASSERT_TRUE(WaitForFullScreen(input, false)) << "still full screen";
+            // The client's resizes settled after the return.
+            std::this_thread::sleep_for(1000ms);
+            EXPECT_EQ(SettledPlace(input), before);
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+        // Its place saved (half a second after the last change) while full.
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        Place saved;
+        ASSERT_TRUE(SavedPlace(saved, kLargeScreenHeight)) << "no place saved in the home";
+        EXPECT_EQ(saved, before) << "the full screen saved, not the window's place";
+    }
+    SCOPED_TRACE("a start in full screen");
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    ASSERT_TRUE(WaitForFullScreen(input, true)) << "not opened in full screen: " << SettledPlace(input);
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    ASSERT_TRUE(WaitForFullScreen(input, false)) << "still full screen";
+    std::this_thread::sleep_for(1000ms);
+    const Place back = SettledPlace(input);
+    EXPECT_EQ(back, before);
+    EXPECT_TRUE(back.x >= 0 && back.y >= 0 && back.x + back.width <= kLargeScreenWidth &&
+                back.y + back.height <= kLargeScreenHeight)
+        << "not inside the screen: " << back;
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
 
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
@@ -419,5 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
                          ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFirstStart, ::testing::Values(WindowManagerKind::Twm), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreen, ::testing::Values(WindowManagerKind::Openbox), DesktopName);
 
 }  // namespace

@@ -148,7 +148,9 @@ private:
     logger::SaidUntilSuccess m_saveFailure;
     bool m_isStartup;
     bool m_mobileMode;
-    std::set<std::string> m_startupOptions {"WindowSavedPosition"};
+    // The window's place and the size the client asks for, read before the
+    // window is made so that it is made at the size it keeps.
+    std::set<std::string> m_startupOptions {"WindowSavedPosition", "WindowWidth", "WindowHeight"};
 
     static constexpr uint32_t INTERNAL = OPTION_FLAG_NO_CONSOLE_SET | OPTION_FLAG_NO_CONSOLE_LIST;
 

@@ -72,6 +72,8 @@ public:
     bool IsResizableLayout() const { return m_resizableLayout; }
 
 private:
+    // Whether the window is full screen or asked to be.
+    bool IsFullScreen() const;
     // The client's own code works on these fields directly.
     friend class Client;
     friend class LoginAttempt;

@@ -43,9 +43,20 @@ constexpr int64_t RESIZE_SETTLE_MS = 500;
 constexpr int MAX_SAVED_SIZE_ASKS = 3;
 }  // namespace
 
+bool WindowLayout::IsFullScreen() const {
+    QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore();
+    if (core == nullptr) return false;
+    const RenderState& state = core->GetLogicRenderState();
+    return state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions);
+}
+
 bool WindowLayout::NotifyResize() {
     // Every resize moves the deadline: the mode change follows the last one.
     m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
+    // The full screen's size is the screen's: the saved window size stays
+    // the windowed one, which a start that opens in full screen asks for
+    // before it goes full screen.
+    if (IsFullScreen()) return true;
     if (!m_savedSizeReached) {
         const WindowSettings saved = ReadWindowSettings(m_client.GetComputerSettings().GetDeviceOptions());
         const bool reached = saved.width == m_client.GetFrameWidth() && saved.height == m_client.GetFrameHeight();
@@ -78,9 +89,11 @@ void WindowLayout::OnWindowModeChanged() {
         m_savedSizeAsks = 1;
     m_resizableLayout = window.mode == CLIENT_WINDOW_MODE_RESIZABLE || m_client.GetSettings().IsMobileClientType();
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
-        if (!m_client.GetSettings().IsMobileClientType()) core->SetClientSize(window.width, window.height);
-        const RenderState& state = core->GetLogicRenderState();
-        core->SetResizable(!state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions));
+        // Full screen (or about to be), the window keeps the screen's size;
+        // the windowed size is the one it comes back to.
+        const bool fullScreen = IsFullScreen();
+        if (!m_client.GetSettings().IsMobileClientType() && !fullScreen) core->SetClientSize(window.width, window.height);
+        core->SetResizable(!fullScreen);
     }
     if (m_resizableLayout) {
         const math::Rect<int> top = m_client.GetTopSize();

@@ -26,6 +26,7 @@
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "log_capture.h"
+#include "saved_position.h"
 #include "window_fixture.h"
 
 // After the project's headers: the X headers define macros that would
@@ -317,6 +318,108 @@ TEST_F(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSi
             })) << MinimumHintOf(other, native.id).first << " x " << MinimumHintOf(other, native.id).second;
             EXPECT_EQ(log.Count("The display refused a request"), 0u);
         }
+    }
+}
+
+// The frame's extents the manager publishes (left, right, top, bottom), all
+// 0 without them.
+std::vector<long> FrameExtentsOf(Display* display, ::Window window) {
+    std::vector<long> extents(4, 0);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && count == 4)
+        extents.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + 4);
+    if (data != nullptr) XFree(data);
+    return extents;
+}
+
+// Pumps until the window has stood still (place and size) for ten rounds.
+SeenState StillState(Display* other, ::Window window) {
+    SeenState last = SeeState(other, window);
+    for (int still = 0, round = 0; still < 10 && round < 300; ++round) {
+        window_thread::PumpEvents(10);
+        const SeenState now = SeeState(other, window);
+        still = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height
+                    ? still + 1
+                    : 0;
+        last = now;
+    }
+    return last;
+}
+
+// Full screen and back, twice: each return gives the content its size and
+// place before (not the frame's size as the content's, one frame larger at
+// each return), and in full screen the saved record stays the content it
+// will be given back. A window made as large as the screen (a record
+// saved in full screen) comes back inside the screen, its frame too.
+TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
+    const WindowManagerKind kind = DesktopUnderTest();
+    if (kind == WindowManagerKind::Bare || kind == WindowManagerKind::Twm)
+        GTEST_SKIP() << WindowManagerName(kind) << " has no full screen to give";
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    struct Case {
+        const char* name;
+        bool screenSized;
+    };
+    const Case kCases[] = {{"a window of 500 x 350", false}, {"a window made at the screen's size", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WindowInitParams params = Params(500, 350);
+        params.minClientWidth = 465;
+        params.minClientHeight = 303;
+        if (c.screenSized) params.savedPosition = SavedPosition(0, 0, screenWidth, screenHeight);
+        Window window(&app, systemParams, params);
+        const NativeWindow native = NativeOf(window);
+        ASSERT_NE(native.display, nullptr);
+        ExpectShownWithTheFocus(native, log);
+        const SeenState before = StillState(other, native.id);
+        Packet savedBefore;
+        window.GetWindowSavePositionData(savedBefore);
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            ASSERT_TRUE(window.SetFullScreen(true));
+            ASSERT_TRUE(PumpUntil([&] {
+                const SeenState seen = SeeState(other, native.id);
+                return seen.fullScreen && seen.width == screenWidth && seen.height == screenHeight;
+            })) << SeeState(other, native.id);
+            StillState(other, native.id);
+            if (!c.screenSized) {
+                Packet saved;
+                window.GetWindowSavePositionData(saved);
+                EXPECT_EQ(SavedValues(saved), SavedValues(savedBefore)) << "the full screen saved";
+            }
+            ASSERT_TRUE(window.SetFullScreen(false));
+            EXPECT_TRUE(PumpUntil([&] { return !SeeState(other, native.id).fullScreen; }));
+            XSync(native.display, False);
+            const SeenState restored = StillState(other, native.id);
+            EXPECT_FALSE(restored.fullScreen) << restored;
+            if (c.screenSized) {
+                // The content and its frame on the screen.
+                const std::vector<long> extents = FrameExtentsOf(other, native.id);
+                EXPECT_GE(restored.x - extents[0], 0) << restored;
+                EXPECT_GE(restored.y - extents[2], 0) << restored;
+                EXPECT_LE(restored.x + restored.width + extents[1], screenWidth) << restored;
+                EXPECT_LE(restored.y + restored.height + extents[3], screenHeight) << restored;
+                EXPECT_GE(restored.width, params.minClientWidth);
+                EXPECT_GE(restored.height, params.minClientHeight);
+            } else {
+                EXPECT_EQ(restored.x, before.x);
+                EXPECT_EQ(restored.y, before.y);
+                EXPECT_EQ(restored.width, before.width);
+                EXPECT_EQ(restored.height, before.height);
+            }
+            EXPECT_EQ(window.GetClientWidth(), restored.width);
+            EXPECT_EQ(window.GetClientHeight(), restored.height);
+        }
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        EXPECT_EQ(log.Count("[WARN]"), 0u);
     }
 }
 

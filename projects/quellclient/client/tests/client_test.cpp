@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/system/callstack/tvk_exception.h"
 #include "log_capture.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "hal/time/fps_counter.h"
@@ -75,13 +77,38 @@ TEST_F(ClientTest, MainTakesTheArgumentsOver) {
     EXPECT_EQ(client().GetSettings().GetConfigUri(), "http://127.0.0.1/jav_config.ws");
     EXPECT_EQ(client().GetSettings().GetFrameSizeWidth(), 1024);
     EXPECT_EQ(client().GetSettings().GetFrameSizeHeight(), 768);
-    EXPECT_EQ(m_app->GetWindowInitParams().width, 1089u);
-    EXPECT_EQ(m_app->GetWindowInitParams().height, 671u);
+    // No options saved: the window is made at the default window size.
+    EXPECT_EQ(m_app->GetWindowInitParams().width, 800u);
+    EXPECT_EQ(m_app->GetWindowInitParams().height, 600u);
     EXPECT_EQ(m_app->GetWindowInitParams().minClientWidth, 1024);
     EXPECT_NE(client().GetSettings().GetWorldListUrl().find("/slr.ws?order=LPWM"), std::string::npos);
     EXPECT_NE(client().GetSettings().GetLiveConfigUrl().find("/jav_config.ws?m=0"), std::string::npos);
     ASSERT_NE(client().GetDiscord(), nullptr);
     EXPECT_FALSE(client().GetDiscord()->GetIsDiscordInitialized());
+}
+
+// The window is made at the size the client asks for once its options
+// apply, the one saved, not at a size dropped a moment after its map.
+TEST_F(ClientTest, TheWindowIsMadeAtTheSavedWindowSize) {
+    const std::vector<std::string> args = {"1", "live", "live", "highmem", "members", "english", "quellmark",
+                                           "--configURI", "http://127.0.0.1/jav_config.ws", "--frame", "0,0,765,503"};
+    ASSERT_TRUE(client().Main(args));
+    const std::filesystem::path file = quellmark::option::DeviceOptions::GetFileName();
+    std::filesystem::create_directories(file.parent_path());
+    {
+        quellmark::option::DeviceOptions options;
+        options.SetWindowWidth(1000, false);
+        options.SetWindowHeight(700, false);
+        ASSERT_TRUE(options.SaveToFile());
+    }
+    m_app.reset();
+    m_app = std::make_unique<QuellClient>();
+    ASSERT_TRUE(client().Main(args));
+    EXPECT_EQ(m_app->GetWindowInitParams().width, 1000u);
+    EXPECT_EQ(m_app->GetWindowInitParams().height, 700u);
+    EXPECT_EQ(m_app->GetWindowInitParams().minClientWidth, 765);
+    EXPECT_EQ(m_app->GetWindowInitParams().minClientHeight, 503);
+    std::filesystem::remove(file);
 }
 
 TEST_F(ClientTest, BadArgumentsShowTheUsageAndExitWithOne) {

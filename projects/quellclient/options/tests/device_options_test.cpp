@@ -331,19 +331,22 @@ TEST_F(DeviceOptionsTest, AnEmptyPackedFileIsInvalidAndTheDefaultsAreWritten) {
     EXPECT_EQ(File(), Defaults());
 }
 
-TEST_F(DeviceOptionsTest, TheStartupInstanceServesOnlyTheWindowPosition) {
-    ASSERT_TRUE(test::WriteText(FilePath(),
-                                "Brightness 70\nWindowSavedPosition AAAAAQ==\nOther  x y\nNoValue\nBlank \n"));
+TEST_F(DeviceOptionsTest, TheStartupInstanceServesOnlyTheWindowsPositionAndSize) {
+    ASSERT_TRUE(test::WriteText(FilePath(), "Brightness 70\nWindowSavedPosition AAAAAQ==\nWindowWidth 1000\n"
+                                            "Other  x y\nNoValue\nBlank \n"));
     {
         DeviceOptions startup(true);
         EXPECT_EQ(startup.GetWindowSavedPosition(), (WindowSavedPosition {{0, 0, 0, 1}}));
+        EXPECT_EQ(startup.GetWindowWidth(), 1000);
+        EXPECT_EQ(startup.GetWindowHeight(), 600);
         EXPECT_DEATH(startup.GetBrightness(), "!m_isStartup \\|\\| IsStartupOption\\(pOption->GetName\\(\\)\\)");
         startup.SetWindowSavedPosition({{0, 0, 0, 2}});
         g_nowMs += 500;
         startup.MainLogic();
     }
-    // The other keys' lines are kept as they were, after the start-up key.
-    EXPECT_EQ(File(), "WindowSavedPosition AAAAAg==\r\nBrightness 70\r\nOther  x y\r\n");
+    // The other keys' lines are kept as they were, after the start-up keys.
+    EXPECT_EQ(File(), "WindowHeight 600\r\nWindowSavedPosition AAAAAg==\r\nWindowWidth 1000\r\nBrightness 70\r\n"
+                      "Other  x y\r\n");
     DeviceOptions full;
     EXPECT_EQ(full.GetBrightness(), 70);
     EXPECT_EQ(full.GetWindowSavedPosition(), (WindowSavedPosition {{0, 0, 0, 2}}));
