@@ -200,7 +200,7 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // under fluxbox.
     if (m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
     m_minimumAsked = m_minimumWanted;
-    window::KeepFramedPlace keep(m_native);
+    window::KeepFramedPlace keep(m_native, &m_placement);
     SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
     // The library asks for its size again, raised to the minimum, which the
     // manager may refuse.
@@ -541,7 +541,7 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         standing = window::FromBottomLeft(m_cachedContent, m_firstDisplay);
     }
-    m_placement.OnSystemEvent(m_native, event, window::PointI(int(standing.x), int(standing.y)));
+    m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
 }
 

@@ -112,7 +112,7 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) 
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-Look LookAt(Display* display, ::Window window, FramedPlace& place) {
+Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -143,6 +143,7 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
         reading.frameSize = PointI(frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width);
     }
     reading.publishesExtents = ReadFrameExtents(display, window, reading);
+    if (frameWindow != nullptr) *frameWindow = top;
     place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
@@ -201,18 +202,25 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     // viewable, framed under a manager.
     m_firstSerial = NextRequest(display);
     m_asked = asked;
-    bool placed = false;
+    m_frame = 0;
+    bool placed = false, frameChanged = false;
     // One not viewable now is one whose show's bound has passed.
-    if (LookNow(window, placed) && placed) Aim(window);
+    if (LookNow(window, placed, frameChanged) && placed) Aim(window);
 }
 
-bool ContentPlacement::LookNow(SDL_Window* window, bool& placed) {
+bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChanged) {
     placed = false;
+    frameChanged = false;
     Display* display = nullptr;
     ::Window xwindow = 0;
     if (!XWindowOf(window, display, xwindow) || xwindow != m_window) return false;
-    const Look look = LookAt(display, xwindow, m_place);
+    ::Window frame = 0;
+    const Look look = LookAt(display, xwindow, m_place, &frame);
     placed = look == Look::Placed;
+    if (placed) {
+        frameChanged = frame != m_frame;
+        m_frame = frame;
+    }
     return look != Look::Gone;
 }
 
@@ -251,8 +259,8 @@ void ContentPlacement::Ask() {
 // its own placing, at the map): the move is taken as refused only when
 // nothing has changed a little after it.
 void ContentPlacement::Step(SDL_Window* window) {
-    bool placed = false;
-    if (!LookNow(window, placed) || !placed) {
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged) || !placed) {
         m_stage = Stage::Idle;
         return;
     }
@@ -280,7 +288,7 @@ void ContentPlacement::Step(SDL_Window* window) {
     Ask();
 }
 
-void ContentPlacement::OnSystemEvent(SDL_Window* window, const SDL_Event& event, PointI standing) {
+void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     if (m_window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return;
@@ -290,20 +298,31 @@ void ContentPlacement::OnSystemEvent(SDL_Window* window, const SDL_Event& event,
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
             break;
-        case ReparentNotify:
+        case UnmapNotify:
             // A manager gone (the window back on the root) or another
-            // taking over (a new frame): the content is to stand where it
-            // stood, or where it was going.
+            // taking over (a new frame) unmaps the window as it reparents
+            // it (the video library keeps the reparent and the map that
+            // follow to itself). The content is to stand where it stood,
+            // or where it was going; whether the frame changed is seen
+            // once all has settled.
             if (m_stage == Stage::Idle) m_asked = standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
             break;
+        case MapNotify:
+            // Shown at last by a manager that took it over from one that
+            // never mapped it: placed as it would have been at its show.
+            if (m_stage != Stage::Idle || m_frame != 0) return;
+            m_deadline = Now() + kTakeOverWithin;
+            m_stage = Stage::TakenOver;
+            break;
+        case PropertyNotify:  // the new manager's extents and state
+            break;
         default:
             return;
     }
     if (m_stage == Stage::TakenOver) m_quietSince = Now();
-    (void)window;
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
@@ -322,15 +341,33 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     if (now - m_quietSince < kTakeOverSettles) return;
-    bool placed = false;
-    if (!LookNow(window, placed)) {
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged)) {
         m_stage = Stage::Idle;
     } else if (placed) {
-        Aim(window);
+        // The same frame shown again (a window restored from an icon) is
+        // where its manager keeps it.
+        if (frameChanged) {
+            Aim(window);
+        } else {
+            m_stage = Stage::Idle;
+        }
     }
 }
 
-KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
+void ContentPlacement::AskAgain() {
+    if (m_stage != Stage::Answering || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed())
+        return;
+    const PointI before = m_before;
+    Ask();
+    m_before = before;
+}
+
+KeepFramedPlace::KeepFramedPlace(SDL_Window* window, ContentPlacement* placement) {
+    if (placement != nullptr && placement->IsAnswering()) {
+        m_placement = placement;
+        return;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
@@ -343,6 +380,10 @@ KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
 }
 
 KeepFramedPlace::~KeepFramedPlace() {
+    if (m_placement != nullptr) {
+        m_placement->AskAgain();
+        return;
+    }
     if (m_display == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return;
     // Asked after the library's own move, it is the one the manager ends at.
     const PointI request = FramedMoveRequest(m_place.content, m_place);
@@ -351,9 +392,10 @@ KeepFramedPlace::~KeepFramedPlace() {
 }
 #else
 void ContentPlacement::Start(SDL_Window*, PointI) {}
-void ContentPlacement::OnSystemEvent(SDL_Window*, const SDL_Event&, PointI) {}
+void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
 void ContentPlacement::Advance(SDL_Window*) {}
-KeepFramedPlace::KeepFramedPlace(SDL_Window*) {}
+void ContentPlacement::AskAgain() {}
+KeepFramedPlace::KeepFramedPlace(SDL_Window*, ContentPlacement*) {}
 KeepFramedPlace::~KeepFramedPlace() {}
 #endif
 

@@ -81,8 +81,9 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 // way is asked again once. A manager that refuses the move or keeps the
 // window where it put it (a tiling layout, a task bar's edge) is left alone
 // as soon as it answers; one that never answers, once the wait has passed.
-// When another manager takes the window over (it is reparented again), its
-// content is put back where it stood, once the new frame has settled. A
+// When another manager takes the window over (a new frame, or the window
+// back on the root), its content is put back where it stood, once the new
+// frame has settled. A
 // window destroyed meanwhile, or a display lost, ends it at once. Nothing
 // is done off X.
 class ContentPlacement {
@@ -90,14 +91,18 @@ public:
     void Start(SDL_Window* window, PointI asked);
     // Each window-system event (SDL_SYSWMEVENT); `standing` is the content's
     // corner as last read.
-    void OnSystemEvent(SDL_Window* window, const SDL_Event& event, PointI standing);
+    void OnSystemEvent(const SDL_Event& event, PointI standing);
     // At every pump.
     void Advance(SDL_Window* window);
     bool IsPlacing() const { return m_stage != Stage::Idle; }
+    // Whether a move is asked and not yet answered, and that move asked
+    // again (after a call of the video library's that asked for one of its own).
+    bool IsAnswering() const { return m_stage == Stage::Answering; }
+    void AskAgain();
 
 private:
     enum class Stage { Idle, Answering, TakenOver };
-    bool LookNow(SDL_Window* window, bool& placed);
+    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
     void Aim(SDL_Window* window);
     void Ask();
     void Step(SDL_Window* window);
@@ -105,6 +110,7 @@ private:
     Stage m_stage = Stage::Idle;
     void* m_display = nullptr;
     unsigned long m_window = 0;
+    unsigned long m_frame = 0;  // the outermost ancestor below the root at the last look: the window itself unframed
     unsigned long m_firstSerial = 0;  // the window's own events from here on are after its first framing
     PointI m_asked;
     math::Rect<int> m_target;
@@ -125,10 +131,11 @@ private:
 // the frame only by the extents a manager publishes, so under a manager that
 // publishes none (twm) the window would move down by its title bar. The
 // framed place seen as it starts is asked for again as it ends, as the
-// manager was found to read moves.
+// manager was found to read moves. While the window's placement waits for
+// the answer to its move, that move is asked again instead.
 class KeepFramedPlace {
 public:
-    explicit KeepFramedPlace(SDL_Window* window);
+    explicit KeepFramedPlace(SDL_Window* window, ContentPlacement* placement = nullptr);
     ~KeepFramedPlace();
     KeepFramedPlace(const KeepFramedPlace&) = delete;
     KeepFramedPlace& operator=(const KeepFramedPlace&) = delete;
@@ -137,6 +144,7 @@ private:
     void* m_display = nullptr;  // set while a framed place is kept
     unsigned long m_window = 0;
     FramedPlace m_place;
+    ContentPlacement* m_placement = nullptr;  // set while its move is kept
 };
 
 }  // namespace tvk::window
