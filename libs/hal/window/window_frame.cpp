@@ -241,7 +241,9 @@ void ContentPlacement::Ask() {
     auto* display = static_cast<Display*>(m_display);
     m_before = m_place.content;
     m_serial = NextRequest(display);
-    if (m_place.size == PointI(m_target.width, m_target.height)) {
+    // Only the first ask shrinks the window to its area: asked again, the
+    // size may since have changed from outside, and is not fought.
+    if (m_moves > 0 || m_place.size == PointI(m_target.width, m_target.height)) {
         XMoveWindow(display, m_window, m_request.x, m_request.y);
     } else {
         XMoveResizeWindow(display, m_window, m_request.x, m_request.y, unsigned(std::max(1, m_target.width)),
@@ -359,7 +361,10 @@ void ContentPlacement::AskAgain() {
     if (m_stage != Stage::Answering || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed())
         return;
     const PointI before = m_before;
+    const int moves = m_moves;
+    m_moves = std::max(m_moves, 1);
     Ask();
+    m_moves = moves;
     m_before = before;
 }
 
