@@ -14,6 +14,8 @@
 // - fluxbox frames with an X border of its own on the frame window;
 // - icewm keeps a task bar and places a window itself;
 // - Bare is a server without a manager.
+// SilentManager, below, is a manager of the test's own that never answers a
+// move (as spectrwm and weston's XWayland do not).
 // The manager is ready once it holds the root window's redirection (as the
 // root's event masks tell: no probe that could itself take it from a
 // manager just starting), has named a check window that stands (all but
@@ -41,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -423,6 +426,74 @@ private:
     bool m_holdsNumber = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;
+};
+
+// A manager of the test's own, on a desktop without one: it frames each
+// window it is asked to map (a frame window with a 20-point title above the
+// content, the frame's corner where the window asked for its own), maps it
+// and marks it managed (WM_STATE), and never answers a request to move or
+// resize a window: no ConfigureNotify, no move, only a count of them.
+class SilentManager {
+public:
+    explicit SilentManager(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {
+        if (m_display == nullptr) return;
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_display, False);
+        m_ok = true;
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~SilentManager() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+        // Closed, its frames go and the save set puts the windows back on the root.
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    SilentManager(const SilentManager&) = delete;
+    SilentManager& operator=(const SilentManager&) = delete;
+
+    bool Ok() const { return m_ok; }
+    int MovesAsked() const { return m_moves.load(); }
+    static constexpr int kTitle = 20;
+
+private:
+    void Serve() {
+        const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+        while (!m_stop.load()) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapRequest) {
+                    Frame(event.xmaprequest.window, wmState);
+                } else if (event.type == ConfigureRequest) {
+                    m_moves.fetch_add(1);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    void Frame(::Window window, Atom wmState) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, window, &attributes) == 0) return;
+        const ::Window frame =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), attributes.x, attributes.y,
+                                unsigned(attributes.width), unsigned(attributes.height + kTitle), 0, 0, 0);
+        XSelectInput(m_display, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        XAddToSaveSet(m_display, window);
+        XReparentWindow(m_display, window, frame, 0, kTitle);
+        const long state[2] = {1, 0};  // normal, no icon
+        XChangeProperty(m_display, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+        XMapWindow(m_display, window);
+        XMapWindow(m_display, frame);
+        XFlush(m_display);
+    }
+
+    Display* m_display;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_moves{0};
+    std::thread m_thread;
 };
 
 }  // namespace tvk::test

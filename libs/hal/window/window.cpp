@@ -50,6 +50,13 @@ void Window::Create() {
                                              m_params.minClientWidth, m_params.minClientHeight, m_screens.data(),
                                              m_screens.size(), m_borders);
     }
+    // A place saved on another screen (a larger one, a resolution since
+    // lowered) would open the window partly or wholly off this one, and
+    // without a manager nothing brings it back: the content is opened inside
+    // the work area of its screen, moved only as far as it must. The
+    // decoration a manager adds is counted once it is known, after the show.
+    content = window::FitContentInArea(content, m_borders, WorkAreaOf(content), m_params.minClientWidth,
+                                       m_params.minClientHeight);
     const math::Rect<double> native = window::FromBottomLeft(content, m_firstDisplay);
     const char* title = m_params.title.empty() ? DEFAULT_TITLE : m_params.title.c_str();
     // The video system's display may have gone since it was last spoken to;
@@ -85,8 +92,9 @@ void Window::Create() {
         display_connection::ShowWindow(m_native);
     }
     // A manager that frames the window puts the frame where the content was
-    // asked for: the content is brought back there.
-    window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
+    // asked for: the content is brought back there, its decoration inside
+    // the screen. The start does not wait for the manager's answer.
+    m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)));
     m_open.store(true);
     // The size the manager gave, not the one asked: the client works with it
     // from its first frame on.
@@ -109,6 +117,16 @@ void Window::Destroy() {
     }
     m_native = nullptr;
     m_open.store(false);
+}
+
+math::Rect<double> Window::WorkAreaOf(const math::Rect<double>& content) const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    if (m_screens.empty()) return content;
+    const NativeScreen& screen = m_screens[window::ScreenFromRect(m_screens.data(), m_screens.size(), content, 0)];
+    // The screen less the panels a manager keeps clear (_NET_WORKAREA).
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(screen.index, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return screen.frame;
+    return window::ToBottomLeft(math::Rect<double>(usable.x, usable.y, usable.w, usable.h), m_firstDisplay);
 }
 
 void Window::RefreshScreens() {
@@ -392,7 +410,7 @@ void Window::RestoreWindow() {
     if (had.width != width || had.height != height) window::RequestSize(m_native, width, height);
     // The content where it stood, as at the start: a manager puts its frame
     // where a move asks for the content.
-    window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
+    m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)));
     OnSize();
     OnMove();
 }
@@ -548,7 +566,18 @@ void Window::OnMenuItemSelected(unsigned commandId) {
 }
 
 void Window::HandleSystemEvent(const SDL_Event& event) {
+    if (m_native == nullptr) return;
+    math::Rect<double> standing;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        standing = window::FromBottomLeft(m_cachedContent, m_firstDisplay);
+    }
+    m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
+}
+
+void Window::AdvancePlacement() {
+    if (m_native != nullptr) m_placement.Advance(m_native);
 }
 
 void Window::HandleNativeEvent(const SDL_Event& event) {

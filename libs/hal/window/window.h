@@ -15,6 +15,7 @@
 
 #include "bytepacking/packet.h"
 #include "hal/menu/menu_item.h"
+#include "hal/window/window_frame.h"
 #include "hal/window/window_geometry.h"
 #include "hal/window/window_owner.h"
 #include "math/geometry/point.h"
@@ -140,6 +141,8 @@ public:
     // Window thread: one event of the window system's own (SDL_SYSWMEVENT),
     // addressed to any window.
     void HandleSystemEvent(const SDL_Event& event);
+    // Window thread, at every pump: the placement's answers and waits.
+    void AdvancePlacement();
 
     // App thread: the closed listeners in registration order; true (close)
     // when none of them returns true.
@@ -163,6 +166,8 @@ private:
     void Create();
     void Destroy();
     void RefreshScreens();
+    // The work area (y upwards) of the screen that holds most of content.
+    math::Rect<double> WorkAreaOf(const math::Rect<double>& content) const;
     // The geometry as the server has it (the size from window_size.h).
     void ReadNativeGeometry();
     // The content's size read last becomes the size the program works with.
@@ -206,6 +211,8 @@ private:
     // Window thread: the minimum last set, and the one last asked of the manager.
     math::Point<int> m_minimumWanted{0, 0};
     math::Point<int> m_minimumAsked{0, 0};
+    // Window thread: the content's place under the manager, kept after the show.
+    window::ContentPlacement m_placement;
 
     // Written on the window thread, read anywhere.
     mutable std::mutex m_geometryMutex;

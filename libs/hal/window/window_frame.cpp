@@ -1,10 +1,11 @@
 #include "hal/window/window_frame.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cmath>
 
 #include "hal/window/display_connection.h"
 #include "hal/window/window_geometry.h"
@@ -20,27 +21,40 @@ namespace tvk::window {
 FramedPlace FramedPlaceFrom(const FrameReading& reading) {
     FramedPlace place;
     place.content = reading.content;
+    place.size = reading.size;
     place.decoration = reading.content;
+    place.decorationEnd = PointI(reading.content.x + reading.size.x, reading.content.y + reading.size.y);
     if (reading.publishesExtents) {
         // The extents are what the manager places: its frame window may
         // reach beyond them, and its border is counted in them.
         place.moveOffset = PointI(reading.extentLeft, reading.extentTop);
         place.decoration = PointI(reading.content.x - reading.extentLeft, reading.content.y - reading.extentTop);
+        place.decorationEnd = PointI(place.decorationEnd.x + reading.extentRight,
+                                     place.decorationEnd.y + reading.extentBottom);
     } else if (reading.reparented) {
         // The frame's corner inside its own border goes where asked.
         place.moveOffset = PointI(reading.content.x - (reading.frame.x + reading.frameBorder),
                                   reading.content.y - (reading.frame.y + reading.frameBorder));
         place.decoration = reading.frame;
+        place.decorationEnd = PointI(reading.frame.x + reading.frameSize.x, reading.frame.y + reading.frameSize.y);
     }
     return place;
 }
 
-PointI FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& screen) {
-    if (!IsFramed(place)) return asked;
-    // The decoration's outer corner lies this far up and left of the content's.
-    const int left = place.content.x - place.decoration.x;
-    const int top = place.content.y - place.decoration.y;
-    return PointI(std::max(asked.x, screen.x + left), std::max(asked.y, screen.y + top));
+math::Rect<int> FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& area,
+                                    int minWidth, int minHeight) {
+    // The decoration around the content, as the fitting counts it.
+    const Borders borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
+                          double(place.decorationEnd.x - (place.content.x + place.size.x)),
+                          double(place.decorationEnd.y - (place.content.y + place.size.y))};
+    // The fitting's coordinates are y upwards: the area is its own
+    // reference, so that its top-left is kept where the frame is too large.
+    const RectD areaD(area.x, area.y, area.width, area.height);
+    const RectD content = ToBottomLeft(RectD(asked.x, asked.y, place.size.x, place.size.y), areaD);
+    const RectD fitted = FromBottomLeft(
+        FitContentInArea(content, borders, ToBottomLeft(areaD, areaD), minWidth, minHeight), areaD);
+    return math::Rect<int>(int(std::lround(fitted.x)), int(std::lround(fitted.y)), int(std::lround(fitted.width)),
+                           int(std::lround(fitted.height)));
 }
 
 PointI FramedMoveRequest(PointI target, const FramedPlace& place) {
@@ -54,17 +68,26 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
 #if TVK_HAVE_X11
 namespace {
 
-// Every manager met answers a move within milliseconds; under a loaded
-// machine it may take longer. A window whose move is not answered within
-// the wait is left where it is.
-constexpr auto kAnsweredWithin = std::chrono::seconds(1);
-constexpr auto kRefusalSettles = std::chrono::milliseconds(50);
-constexpr auto kLookEvery = std::chrono::milliseconds(2);
+// Most managers answer a move within milliseconds; under a loaded machine
+// it may take longer, and some never answer (spectrwm, weston's XWayland).
+// Nothing waits for the answer: the window is looked at again when it
+// comes, and once more when the wait has passed, then left where it is.
+constexpr double kAnsweredWithin = 1.0;
+constexpr double kRefusalSettles = 0.05;
+// A manager taking the window over reparents it, maps its frame, publishes
+// its extents and may place it: the content is put back once none of that
+// has been heard of for a while, or given up.
+constexpr double kTakeOverSettles = 0.1;
+constexpr double kTakeOverWithin = 3.0;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 enum class Look { Placed, NotShown, Gone };
 
 // The decoration the manager publishes left of and above the window, if any.
-bool ReadFrameExtents(Display* display, ::Window window, int& left, int& top) {
+bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) {
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
     if (extents == None) return false;
     Atom type = None;
@@ -76,8 +99,10 @@ bool ReadFrameExtents(Display* display, ::Window window, int& left, int& top) {
                       type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
     if (read) {
         const auto* values = reinterpret_cast<const long*>(data);
-        left = int(values[0]);
-        top = int(values[2]);
+        reading.extentLeft = int(values[0]);
+        reading.extentRight = int(values[1]);
+        reading.extentTop = int(values[2]);
+        reading.extentBottom = int(values[3]);
     }
     if (data != nullptr) XFree(data);
     return read;
@@ -87,7 +112,7 @@ bool ReadFrameExtents(Display* display, ::Window window, int& left, int& top) {
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-Look LookAt(Display* display, ::Window window, FramedPlace& place) {
+Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -95,6 +120,7 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
     if (attributes.map_state != IsViewable) return Look::NotShown;
     const ::Window root = attributes.root;
     FrameReading reading;
+    reading.size = PointI(attributes.width, attributes.height);
     ::Window child = 0;
     if (!XTranslateCoordinates(display, window, root, 0, 0, &reading.content.x, &reading.content.y, &child))
         return Look::Gone;
@@ -114,46 +140,17 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
         reading.reparented = true;
         reading.frame = PointI(frame.x, frame.y);
         reading.frameBorder = frame.border_width;
+        reading.frameSize = PointI(frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width);
     }
-    reading.publishesExtents = ReadFrameExtents(display, window, reading.extentLeft, reading.extentTop);
+    reading.publishesExtents = ReadFrameExtents(display, window, reading);
+    if (frameWindow != nullptr) *frameWindow = top;
     place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
 
-// Asks for the move and waits until the manager has answered it (or the
-// server has, without one) or the time is up; answers the look after it.
-// An answer that finds the window where it stood may be a notice the
-// manager sent before it read the move (of its own placing, at the map):
-// the move is taken as refused only when nothing has changed a little
-// after it.
-Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace& place) {
-    const PointI before = place.content;
-    // Its answer, or its DestroyNotify, ends the wait.
-    ManagerAnswer answer;
-    answer.window = window;
-    answer.serial = NextRequest(display);
-    XMoveWindow(display, window, request.x, request.y);
-    XFlush(display);
-    auto deadline = std::chrono::steady_clock::now() + kAnsweredWithin;
-    bool settling = false;
-    for (;;) {
-        if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
-        XEvent event;
-        XCheckIfEvent(display, &event, &NoteManagerAnswer, reinterpret_cast<XPointer>(&answer));
-        const auto now = std::chrono::steady_clock::now();
-        if (answer.destroyed || now >= deadline) return LookAt(display, window, place);
-        if (answer.answered) {
-            const Look look = LookAt(display, window, place);
-            if (look != Look::Placed || place.content != before) return look;
-            if (!settling) deadline = std::min(deadline, now + kRefusalSettles);
-            settling = true;
-        }
-        std::this_thread::sleep_for(kLookEvery);
-    }
-}
-
-// The native rectangle of the display that holds most of the content.
-math::Rect<int> ScreenOf(PointI content, int width, int height) {
+// The native work area of the display that holds most of the content: its
+// bounds less the panels a manager keeps clear (_NET_WORKAREA).
+math::Rect<int> WorkAreaOf(PointI content, PointI size) {
     NativeScreen screens[12];
     size_t count = 0;
     const int displays = std::min(SDL_GetNumVideoDisplays(), 12);
@@ -164,41 +161,189 @@ math::Rect<int> ScreenOf(PointI content, int width, int height) {
         screens[count].frame = RectD(bounds.x, bounds.y, bounds.w, bounds.h);
         ++count;
     }
-    if (count == 0) return math::Rect<int>(content.x, content.y, width, height);
-    const RectD& frame = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, width, height), 0)].frame;
-    return math::Rect<int>(int(frame.x), int(frame.y), int(frame.width), int(frame.height));
+    if (count == 0) return math::Rect<int>(content.x, content.y, size.x, size.y);
+    const NativeScreen& screen = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, size.x, size.y), 0)];
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(screen.index, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        return math::Rect<int>(usable.x, usable.y, usable.w, usable.h);
+    return math::Rect<int>(int(screen.frame.x), int(screen.frame.y), int(screen.frame.width),
+                           int(screen.frame.height));
 }
 
 }  // namespace
 
-void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
+void ContentPlacement::Start(SDL_Window* window, PointI asked) {
+    m_stage = Stage::Idle;
     display_connection::XWindowRef x;
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
         !display_connection::XWindowOf(window, x))
         return;
     Display* display = x.display;
-    const ::Window xwindow = x.window;
-    // The show has waited for the window to be viewable, framed under a
-    // manager; one not viewable now is one whose show's bound has passed.
-    FramedPlace place;
-    if (LookAt(display, xwindow, place) != Look::Placed) return;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    const PointI target = FramedContentTarget(asked, place, ScreenOf(asked, width, height));
-    if (place.content == target) return;
+    m_display = display;
+    m_window = x.window;
+    // Its first framing is done: the show has waited for the window to be
+    // viewable, framed under a manager.
+    m_firstSerial = NextRequest(display);
+    m_asked = asked;
+    m_frame = 0;
+    bool placed = false, frameChanged = false;
+    // One not viewable now is one whose show's bound has passed.
+    if (LookNow(window, placed, frameChanged) && placed) Aim(window);
+}
 
-    PointI request = FramedMoveRequest(target, place);
-    for (int move = 0; move < 2; ++move) {
-        const PointI before = place.content;
-        const Look look = MoveAndLook(display, xwindow, request, place);
-        if (look != Look::Placed || place.content == before) return;  // gone, or kept where it stood
-        if (place.content == target) return;
-        request = CorrectedMoveRequest(target, request, place.content);
+bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChanged) {
+    placed = false;
+    frameChanged = false;
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x) || x.window != m_window)
+        return false;
+    ::Window frame = 0;
+    const Look look = LookAt(x.display, x.window, m_place, &frame);
+    placed = look == Look::Placed;
+    if (placed) {
+        frameChanged = frame != m_frame;
+        m_frame = frame;
+    }
+    return look != Look::Gone;
+}
+
+void ContentPlacement::Aim(SDL_Window* window) {
+    int minWidth = 0, minHeight = 0;
+    MinimumSizeOf(window, minWidth, minHeight);
+    m_target = FramedContentTarget(m_asked, m_place, WorkAreaOf(m_asked, m_place.size), minWidth > 0 ? minWidth : -1,
+                                   minHeight > 0 ? minHeight : -1);
+    m_stage = Stage::Idle;
+    if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
+        return;
+    m_request = FramedMoveRequest(PointI(m_target.x, m_target.y), m_place);
+    m_moves = 0;
+    Ask();
+}
+
+void ContentPlacement::Ask() {
+    auto* display = static_cast<Display*>(m_display);
+    m_before = m_place.content;
+    m_serial = NextRequest(display);
+    // Only the first ask shrinks the window to its area: asked again, the
+    // size may since have changed from outside, and is not fought.
+    if (m_moves > 0 || m_place.size == PointI(m_target.width, m_target.height)) {
+        XMoveWindow(display, m_window, m_request.x, m_request.y);
+    } else {
+        XMoveResizeWindow(display, m_window, m_request.x, m_request.y, unsigned(std::max(1, m_target.width)),
+                          unsigned(std::max(1, m_target.height)));
+    }
+    XFlush(display);
+    m_answered = false;
+    m_settling = false;
+    m_deadline = Now() + kAnsweredWithin;
+    m_stage = Stage::Answering;
+}
+
+// What the look after a move found. An answer that finds the window where
+// it stood may be a notice the manager sent before it read the move (of
+// its own placing, at the map): the move is taken as refused only when
+// nothing has changed a little after it.
+void ContentPlacement::Step(SDL_Window* window) {
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged) || !placed) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    const double now = Now();
+    if (m_place.content == m_before) {
+        if (now >= m_deadline) {
+            m_stage = Stage::Idle;  // kept where it stood
+        } else if (!m_settling) {
+            m_settling = true;
+            m_deadline = std::min(m_deadline, now + kRefusalSettles);
+        }
+        return;
+    }
+    const PointI target(m_target.x, m_target.y);
+    if (m_place.content == target) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    if (++m_moves >= 2) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    m_request = CorrectedMoveRequest(target, m_request, m_place.content);
+    Ask();
+}
+
+void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
+    if (m_window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.xany.window != m_window || x.xany.serial < m_firstSerial) return;
+    switch (x.type) {
+        case ConfigureNotify:
+            if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
+            break;
+        case UnmapNotify:
+            // A manager gone (the window back on the root) or another
+            // taking over (a new frame) unmaps the window as it reparents
+            // it (the video library keeps the reparent and the map that
+            // follow to itself). The content is to stand where it stood,
+            // or where it was going; whether the frame changed is seen
+            // once all has settled.
+            if (m_stage == Stage::Idle) m_asked = standing;
+            if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
+            if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
+            m_stage = Stage::TakenOver;
+            break;
+        case MapNotify:
+            // Shown at last by a manager that took it over from one that
+            // never mapped it: placed as it would have been at its show.
+            if (m_stage != Stage::Idle || m_frame != 0) return;
+            m_deadline = Now() + kTakeOverWithin;
+            m_stage = Stage::TakenOver;
+            break;
+        case PropertyNotify:  // the new manager's extents and state
+            break;
+        default:
+            return;
+    }
+    if (m_stage == Stage::TakenOver) m_quietSince = Now();
+}
+
+void ContentPlacement::Advance(SDL_Window* window) {
+    if (m_stage == Stage::Idle) return;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    const double now = Now();
+    if (m_stage == Stage::Answering) {
+        if (m_answered || m_settling || now >= m_deadline) Step(window);
+        return;
+    }
+    if (now >= m_deadline) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    if (now - m_quietSince < kTakeOverSettles) return;
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged)) {
+        m_stage = Stage::Idle;
+    } else if (placed) {
+        // The same frame shown again (a window restored from an icon) is
+        // where its manager keeps it.
+        if (frameChanged) {
+            Aim(window);
+        } else {
+            m_stage = Stage::Idle;
+        }
     }
 }
 
 #else
-void PlaceContentWhereAsked(SDL_Window*, PointI) {}
+void ContentPlacement::Start(SDL_Window*, PointI) {}
+void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
+void ContentPlacement::Advance(SDL_Window*) {}
 #endif
 
 }  // namespace tvk::window

@@ -5,7 +5,10 @@
 // own, so the content opens right of and below the place asked, and a place
 // saved as the content's would creep at every start. Once the window is
 // framed it is moved, once, so that its content stands where it was asked
-// for, as far as the decoration's top-left corner stays on its screen.
+// for, as far as the content with its decoration stays inside its screen's
+// work area (a place saved on a larger screen, or one the decoration would
+// push past an edge, is moved only as far as it must, and shrunk where it
+// is larger than the area).
 //
 // The decoration is not always the frame window. One that publishes its
 // extents (_NET_FRAME_EXTENTS) places them where asked, whatever its frame
@@ -22,6 +25,7 @@
 #include "math/geometry/rect.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tvk::window {
 
@@ -35,24 +39,31 @@ struct FrameReading {
     int frameBorder = 0;      // the width of that ancestor's border
     bool publishesExtents = false;
     int extentLeft = 0, extentTop = 0;  // the published decoration left of and above the content
+    PointI size;                        // the content's width and height
+    PointI frameSize;                   // the ancestor's outer width and height, its border counted
+    int extentRight = 0, extentBottom = 0;
 };
 
 // Where a shown window stands, and how the manager reads its moves.
 struct FramedPlace {
-    PointI content;     // the content's top-left corner
-    PointI decoration;  // the decoration's outer corner; the content's when not framed
-    PointI moveOffset;  // a move asked for at p puts the content at p + moveOffset
+    PointI content;        // the content's top-left corner
+    PointI decoration;     // the decoration's outer corner; the content's when not framed
+    PointI moveOffset;     // a move asked for at p puts the content at p + moveOffset
+    PointI size;           // the content's width and height
+    PointI decorationEnd;  // the decoration's far (bottom-right) outer corner; the content's when not framed
 };
 
 FramedPlace FramedPlaceFrom(const FrameReading& reading);
 
 inline bool IsFramed(const FramedPlace& place) { return place.decoration != place.content; }
 
-// The content's place to aim for: the one asked, moved right and down as
-// far as the decoration's outer corner needs to stay on the screen (a
-// native display rectangle). A window without a frame is aimed at the place
-// asked.
-PointI FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& screen);
+// The content's rectangle to aim for: the one asked (its place; the size
+// the window has) moved, and shrunk where it must, so that the content with
+// its decoration lies inside `area` (a native work area), the content never
+// below the minimum (-1: none); where the minimum is larger than the area,
+// the decoration's top-left corner is kept inside it.
+math::Rect<int> FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& area,
+                                    int minWidth, int minHeight);
 
 // The position to ask of the manager for the content to land on target.
 PointI FramedMoveRequest(PointI target, const FramedPlace& place);
@@ -62,15 +73,52 @@ PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 // lands it on target.
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 
-// Window thread, right after the window asked for at `asked` (its content's
-// corner) has been shown: when it is viewable and a manager has placed its
-// content elsewhere, moves it once to the target and waits (bounded) for the
-// manager's answer, which every manager gives within milliseconds, moved or
-// not (a ConfigureNotify); asked again once when the manager read the move
-// its own way. A manager that refuses the move or keeps the window where it
-// put it (a tiling layout, a task bar's edge) is left alone as soon as it
-// answers. A window not shown (its show's bound has passed), destroyed
-// meanwhile, or a display lost, ends it at once. Nothing is done off X.
-void PlaceContentWhereAsked(SDL_Window* window, PointI asked);
+// The placement of one window (window thread). Started right after the
+// window asked for at `asked` (its content's corner) has been shown: when
+// it is viewable and stands elsewhere than its target, it is moved there,
+// and the start goes on at once; the manager's answer (a ConfigureNotify,
+// moved or not) is met at the pump, and a move the manager read its own
+// way is asked again once. A manager that refuses the move or keeps the
+// window where it put it (a tiling layout, a task bar's edge) is left alone
+// as soon as it answers; one that never answers, once the wait has passed.
+// When another manager takes the window over (a new frame, or the window
+// back on the root), its content is put back where it stood, once the new
+// frame has settled. A
+// window destroyed meanwhile, or a display lost, ends it at once. Nothing
+// is done off X.
+class ContentPlacement {
+public:
+    void Start(SDL_Window* window, PointI asked);
+    // Each window-system event (SDL_SYSWMEVENT); `standing` is the content's
+    // corner as last read.
+    void OnSystemEvent(const SDL_Event& event, PointI standing);
+    // At every pump.
+    void Advance(SDL_Window* window);
+    bool IsPlacing() const { return m_stage != Stage::Idle; }
+
+private:
+    enum class Stage { Idle, Answering, TakenOver };
+    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
+    void Aim(SDL_Window* window);
+    void Ask();
+    void Step(SDL_Window* window);
+
+    Stage m_stage = Stage::Idle;
+    void* m_display = nullptr;
+    unsigned long m_window = 0;
+    unsigned long m_frame = 0;  // the outermost ancestor below the root at the last look: the window itself unframed
+    unsigned long m_firstSerial = 0;  // the window's own events from here on are after its first framing
+    PointI m_asked;
+    math::Rect<int> m_target;
+    FramedPlace m_place;
+    PointI m_before;
+    PointI m_request;
+    int m_moves = 0;
+    unsigned long m_serial = 0;  // the move's request
+    bool m_answered = false;
+    bool m_settling = false;
+    double m_deadline = 0.0;  // seconds, steady clock
+    double m_quietSince = 0.0;
+};
 
 }  // namespace tvk::window

@@ -81,10 +81,13 @@ RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, i
 
 RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD& area, int32_t minWidth,
                        int32_t minHeight) {
-    RectD frame = FrameFromContent(content, borders);
-    frame.width = std::min(frame.width, area.width);
-    frame.height = std::min(frame.height, area.height);
-    ClampToMinimum(frame.width, frame.height, minWidth, minHeight);
+    // The minimum is the content's (the manager refuses a smaller one),
+    // the area the frame's.
+    RectD fitted = content;
+    fitted.width = std::min(fitted.width, area.width - borders.left - borders.right);
+    fitted.height = std::min(fitted.height, area.height - borders.top - borders.bottom);
+    ClampToMinimum(fitted.width, fitted.height, minWidth, minHeight);
+    RectD frame = FrameFromContent(fitted, borders);
     // y is upwards: the top edge is y + height. The left and top edges are
     // settled last, so that they win where the frame is larger than the area.
     frame.x = std::min(frame.x, area.x + area.width - frame.width);

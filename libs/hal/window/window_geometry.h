@@ -54,7 +54,8 @@ RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, i
 
 // The content rectangle moved, and shrunk where it must, so that its frame
 // (the content with its borders) lies inside area: the frame's size shrunk
-// to the area's but never below the minimum (-1: none), then the frame moved
+// to the area's but the content never below the minimum (-1: none), then
+// the frame moved
 // only as far as it must. A frame still larger than the area (the minimum
 // wins) keeps its top-left corner, where the title is, inside it.
 RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD& area, int32_t minWidth,

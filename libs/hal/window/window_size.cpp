@@ -135,6 +135,26 @@ void SetMinimumSizeHint(SDL_Window* window, int width, int height) {
     SDL_SetWindowMinimumSize(window, width, height);
 }
 
+void MinimumSizeOf(SDL_Window* window, int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (window == nullptr) return;
+#if TVK_HAVE_X11
+    display_connection::XWindowRef x;
+    if (display_connection::XWindowOf(window, x)) {
+        if (Gone()) return;
+        XSizeHints hints{};
+        ReadNormalHints(x, hints);
+        if ((hints.flags & PMinSize) != 0) {
+            width = hints.min_width;
+            height = hints.min_height;
+        }
+        return;
+    }
+#endif
+    SDL_GetWindowMinimumSize(window, &width, &height);
+}
+
 #if TVK_HAVE_X11
 int NoteManagerAnswer(Display*, XEvent* event, XPointer wanted) {
     auto* answer = reinterpret_cast<ManagerAnswer*>(wanted);

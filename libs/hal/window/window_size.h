@@ -47,6 +47,9 @@ void RequestSize(SDL_Window* window, int width, int height);
 // walked under a manager that publishes no extents. A minimum above the
 // window's size is the caller's request (RequestSize). Off X, the library's.
 void SetMinimumSizeHint(SDL_Window* window, int width, int height);
+// Window thread: the minimum content size the window's hints hold (0 by 0
+// where none is set).
+void MinimumSizeOf(SDL_Window* window, int& width, int& height);
 
 // Window thread: whether a native event of the video library's is the
 // server's notice of a new size of the window (a ConfigureNotify whose size

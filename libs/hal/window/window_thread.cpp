@@ -264,6 +264,8 @@ void PumpEvents(int waitMs) {
     // met here as its DestroyNotify would be.
     display_connection::NotifyWindowDestruction();
     display_connection::AskUnshownWindowsMapAgain();
+    // A window's placement waits for the manager's answer here, not in its making.
+    for (auto& [id, window] : GetState().windows) window->AdvancePlacement();
     RunPendingTasks();
 }
 

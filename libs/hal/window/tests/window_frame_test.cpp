@@ -11,25 +11,28 @@ using P = PointI;
 const math::Rect<int> FIRST(0, 0, 1280, 1024);
 const math::Rect<int> SECOND(1280, 0, 1024, 768);
 
-// The frames met, as the server and the manager told them with the content
-// at `c`, each read off a real desktop.
-FrameReading Reading(P c, P frame, int border, bool extents, int left, int top) {
-    return {c, true, frame, border, extents, left, top};
+// The frames met around a 900x640 content, as the server and the manager
+// told them with the content at `c`, each read off a real desktop: the
+// frame window's outer corner and size, its border, and the extents
+// published (left, top, right, bottom), if any.
+const P SIZE(900, 640);
+FrameReading Reading(P c, P frame, P frameSize, int border, bool extents, int left, int top, int right, int bottom) {
+    return {c, true, frame, border, extents, left, top, SIZE, frameSize, right, bottom};
 }
-// openbox: a frame window that is the decoration, no border of its own; extents 1, 1, 20, 5.
-FrameReading Openbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), 0, true, 1, 20); }
+// openbox: a frame window that is the decoration, no border of its own; extents 1, 20, 1, 5.
+FrameReading Openbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), P(902, 665), 0, true, 1, 20, 1, 5); }
 // twm: a border of 2 of its own around a frame with a 27-point title; no extents.
-FrameReading Twm(P c) { return Reading(c, P(c.x - 2, c.y - 29), 2, false, 0, 0); }
-// fluxbox: an X border of 1 on the frame, counted in its extents 1, 1, 20, 4.
-FrameReading Fluxbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), 1, true, 1, 20); }
-// mutter: an 820x655 frame with the content at 10,45 in it; extents 0, 0, 37, 0.
-FrameReading Mutter(P c) { return Reading(c, P(c.x - 10, c.y - 45), 0, true, 0, 37); }
-// metacity: an 852x689 frame with the content at 26,60 in it; extents 0, 0, 37, 0.
-FrameReading Metacity(P c) { return Reading(c, P(c.x - 26, c.y - 60), 0, true, 0, 37); }
-// icewm: extents 5, 5, 24, 5, the frame window the decoration.
-FrameReading Icewm(P c) { return Reading(c, P(c.x - 5, c.y - 24), 0, true, 5, 24); }
+FrameReading Twm(P c) { return Reading(c, P(c.x - 2, c.y - 29), P(904, 671), 2, false, 0, 0, 0, 0); }
+// fluxbox: an X border of 1 on the frame, counted in its extents 1, 20, 1, 4.
+FrameReading Fluxbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), P(902, 664), 1, true, 1, 20, 1, 4); }
+// mutter: a frame 20 wider and 55 taller, the content at 10,45 in it; extents 0, 37, 0, 0.
+FrameReading Mutter(P c) { return Reading(c, P(c.x - 10, c.y - 45), P(920, 695), 0, true, 0, 37, 0, 0); }
+// metacity: a frame 52 wider and 89 taller, the content at 26,60 in it; extents 0, 37, 0, 0.
+FrameReading Metacity(P c) { return Reading(c, P(c.x - 26, c.y - 60), P(952, 729), 0, true, 0, 37, 0, 0); }
+// icewm: extents 5, 24, 5, 5, the frame window the decoration.
+FrameReading Icewm(P c) { return Reading(c, P(c.x - 5, c.y - 24), P(910, 669), 0, true, 5, 24, 5, 5); }
 // No manager: the window on the root.
-FrameReading Bare(P c) { return {c, false, P(), 0, false, 0, 0}; }
+FrameReading Bare(P c) { return {c, false, P(), 0, false, 0, 0, SIZE, P(), 0, 0}; }
 
 TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
     struct Case {
@@ -56,33 +59,62 @@ TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
     }
 }
 
-TEST(WindowFrame, TheContentIsAimedWhereAskedWhileTheDecorationStaysOnItsScreen) {
+TEST(WindowFrame, TheContentIsAimedWhereAskedWithItsDecorationInsideTheArea) {
+    using R = math::Rect<int>;
+    // A 1024x768 screen, a place saved on a larger one beyond it; a screen
+    // less a 32-point panel at its bottom; one smaller than the window.
+    const R SMALL(0, 0, 1024, 768);
+    const R PANEL(0, 0, 1280, 992);
+    const R TINY(0, 0, 800, 600);
     struct Case {
         const char* name;
         P asked;
         FrameReading reading;
-        math::Rect<int> screen;
-        P target;
+        R area;
+        int minW, minH;
+        R target;
     } cases[] = {
-        {"openbox, inside the screen", P(200, 300), Openbox(P(201, 320)), FIRST, P(200, 300)},
-        {"twm, inside the screen", P(200, 300), Twm(P(202, 329)), FIRST, P(200, 300)},
-        {"openbox, at the top-left corner: the frame's corner on it", P(0, 0), Openbox(P(1, 20)), FIRST, P(1, 20)},
-        {"twm, at the top-left corner", P(0, 0), Twm(P(2, 29)), FIRST, P(2, 29)},
-        {"fluxbox, at the top-left corner", P(0, 0), Fluxbox(P(1, 20)), FIRST, P(1, 20)},
+        {"openbox, inside the screen", P(200, 300), Openbox(P(201, 320)), FIRST, -1, -1, R(200, 300, 900, 640)},
+        {"twm, inside the screen", P(200, 300), Twm(P(202, 329)), FIRST, -1, -1, R(200, 300, 900, 640)},
+        {"openbox, at the top-left corner: the frame's corner on it", P(0, 0), Openbox(P(1, 20)), FIRST, -1, -1,
+         R(1, 20, 900, 640)},
+        {"twm, at the top-left corner", P(0, 0), Twm(P(2, 29)), FIRST, -1, -1, R(2, 29, 900, 640)},
+        {"fluxbox, at the top-left corner", P(0, 0), Fluxbox(P(1, 20)), FIRST, -1, -1, R(1, 20, 900, 640)},
         // Its shadow and grips may stand off the screen: the title bar not.
-        {"mutter, at the top-left corner", P(0, 0), Mutter(P(0, 37)), FIRST, P(0, 37)},
-        {"metacity, at the top-left corner", P(0, 0), Metacity(P(0, 37)), FIRST, P(0, 37)},
-        {"icewm, at the top-left corner", P(0, 0), Icewm(P(5, 24)), FIRST, P(5, 24)},
-        {"openbox, the title above the top edge", P(500, 10), Openbox(P(501, 30)), FIRST, P(500, 20)},
-        {"openbox, past the left edge of the second display", P(1280, 400), Openbox(P(1281, 420)), SECOND,
-         P(1281, 400)},
-        {"openbox, past the right and bottom edges: kept", P(1200, 900), Openbox(P(1201, 920)), FIRST,
-         P(1200, 900)},
-        {"no frame: as asked, off the screen too", P(-50, -40), Bare(P(-50, -40)), FIRST, P(-50, -40)},
-        {"no frame, placed elsewhere: as asked", P(100, 100), Bare(P(300, 200)), FIRST, P(100, 100)},
+        {"mutter, at the top-left corner", P(0, 0), Mutter(P(0, 37)), FIRST, -1, -1, R(0, 37, 900, 640)},
+        {"metacity, at the top-left corner", P(0, 0), Metacity(P(0, 37)), FIRST, -1, -1, R(0, 37, 900, 640)},
+        {"icewm, at the top-left corner", P(0, 0), Icewm(P(5, 24)), FIRST, -1, -1, R(5, 24, 900, 640)},
+        {"openbox, the title above the top edge", P(300, 10), Openbox(P(301, 30)), FIRST, -1, -1,
+         R(300, 20, 900, 640)},
+        {"openbox, past the left edge and the bottom of the second display", P(1280, 400), Openbox(P(1281, 420)),
+         SECOND, -1, -1, R(1281, 123, 900, 640)},
+        {"openbox, past the right and bottom edges: moved in as far as it must", P(1200, 900),
+         Openbox(P(1201, 920)), FIRST, -1, -1, R(379, 379, 900, 640)},
+        // Left at 1000 of a wider screen: on this one only its left edge would show.
+        {"openbox, a place saved on a larger screen", P(1000, 288), Openbox(P(1001, 308)), SMALL, -1, -1,
+         R(123, 123, 900, 640)},
+        {"twm, a place saved on a larger screen", P(1000, 288), Twm(P(1002, 317)), SMALL, -1, -1,
+         R(122, 126, 900, 640)},
+        {"mutter, a place saved on a larger screen", P(1000, 288), Mutter(P(1000, 325)), SMALL, -1, -1,
+         R(124, 128, 900, 640)},
+        {"openbox, the panel kept clear", P(60, 400), Openbox(P(61, 420)), PANEL, -1, -1, R(60, 347, 900, 640)},
+        {"openbox, larger than the screen: shrunk with its frame", P(0, 0), Openbox(P(1, 20)), TINY, -1, -1,
+         R(1, 20, 798, 575)},
+        {"openbox, shrunk never below the minimum", P(0, 0), Openbox(P(1, 20)), TINY, 640, 590,
+         R(1, 20, 798, 590)},
+        {"openbox, a minimum larger than the screen: the title's corner on it", P(300, 200), Openbox(P(301, 220)),
+         TINY, 1000, 700, R(1, 20, 1000, 700)},
+        {"no frame, off the screen: moved onto it", P(-50, -40), Bare(P(-50, -40)), FIRST, -1, -1,
+         R(0, 0, 900, 640)},
+        {"no frame, placed elsewhere: as asked", P(100, 100), Bare(P(300, 200)), FIRST, -1, -1,
+         R(100, 100, 900, 640)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FramedContentTarget(c.asked, FramedPlaceFrom(c.reading), c.screen), c.target) << c.name;
+        const R got = FramedContentTarget(c.asked, FramedPlaceFrom(c.reading), c.area, c.minW, c.minH);
+        EXPECT_EQ(got.x, c.target.x) << c.name;
+        EXPECT_EQ(got.y, c.target.y) << c.name;
+        EXPECT_EQ(got.width, c.target.width) << c.name;
+        EXPECT_EQ(got.height, c.target.height) << c.name;
     }
 }
 

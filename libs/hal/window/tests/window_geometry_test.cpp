@@ -143,6 +143,9 @@ TEST(WindowGeometry, FittingInAnAreaMovesOnlyAsFarAsItMust) {
         {"shrunk never below the minimum", R(0, 0, 1900, 1100), {}, 900, 760, R(0, 8, 1024, 760)},
         {"a minimum wider than the area: the top-left kept on it", R(300, 300, 800, 600), {}, 1200, 800,
          R(0, -32, 1200, 800)},
+        // The minimum is the content's: its frame may then stand beyond the area.
+        {"shrunk with its frame never below the content's minimum", R(0, 0, 1900, 1100), frame, 1020, 720,
+         R(1, 28, 1022, 720)},
     };
     for (const Case& c : cases) {
         const R got = FitContentInArea(c.content, c.borders, area, c.minW, c.minH);

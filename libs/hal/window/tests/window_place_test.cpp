@@ -442,5 +442,130 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
     Desktop().StopManager();
 }
 
+// A place saved on a larger screen (1920 x 1080: a monitor since taken
+// away, a resolution since lowered) opens the window whole on this one
+// (1024 x 768), its content and its decoration's top-left corner, moved
+// only as far as it must, and the window saves where it is.
+TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const int screenWidth = DisplayWidth(observer.Get(), DefaultScreen(observer.Get()));
+    const int screenHeight = observer.ScreenHeight();
+    // The records as a 1920 x 1080 screen saved them (y upwards).
+    struct Case {
+        const char* name;
+        Packet record;
+        bool sizeKept;
+    } cases[] = {
+        {"left at 1000,600: off the right and the bottom", SavedPosition(1000, 1080 - 600 - 600, 800, 600), true},
+        {"left at 100,100: its top above this screen", SavedPosition(100, 1080 - 100 - 600, 800, 600), true},
+        {"larger than this screen", SavedPosition(200, 40, 1800, 1000), false},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packet own;
+        const SeenPlace seen = Start(c.record, observer, own);
+        ASSERT_TRUE(seen.ok);
+        EXPECT_GE(seen.x, 0);
+        EXPECT_GE(seen.y, 0);
+        EXPECT_LE(seen.x + seen.width, screenWidth);
+        EXPECT_LE(seen.y + seen.height, screenHeight);
+        EXPECT_GE(seen.frameX, 0);
+        EXPECT_GE(seen.frameY, 0);
+        EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight));
+        if (c.sizeKept) {
+            EXPECT_EQ(seen.width, 800);
+            EXPECT_EQ(seen.height, 600);
+        } else {
+            EXPECT_GE(seen.width, 700);  // the minimum the start set
+            EXPECT_GE(seen.height, 500);
+        }
+    }
+    // Moved only as far as it must: where the left edge was on the screen,
+    // it stays; the top of the decoration stands on the screen's.
+    Packet record = SavedPosition(100, 1080 - 100 - 600, 800, 600), own;
+    const SeenPlace seen = Start(record, observer, own);
+    EXPECT_EQ(seen.x, 100);
+    EXPECT_EQ(seen.frameY, 0);
+}
+
+// A manager that frames the window and never answers a move (spectrwm,
+// weston's XWayland; here the test's own) holds the start no longer than a
+// start without a manager: the move is asked, its answer not waited for.
+TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
+    using namespace std::chrono_literals;
+    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const auto timedStart = [&](SeenPlace& seen) {
+        WindowInitParams params = Params(320, 240);
+        params.savedPosition = SavedPosition(100, 100, 320, 240);
+        const auto start = std::chrono::steady_clock::now();
+        tvk::Window window(&app, systemParams, params);
+        const auto took = std::chrono::steady_clock::now() - start;
+        for (int i = 0; i < 20; ++i) {
+            window_thread::PumpEvents(10);
+            window.Update();
+        }
+        seen = observer.Read(XWindowOf(window));
+        return took;
+    };
+    SeenPlace bare, silent;
+    const auto without = timedStart(bare);
+    SilentManager manager(Desktop().Name());
+    ASSERT_TRUE(manager.Ok());
+    const auto under = timedStart(silent);
+    ASSERT_TRUE(silent.ok);
+    EXPECT_TRUE(silent.framed) << "not framed: no test";
+    EXPECT_GT(manager.MovesAsked(), 0) << "no move asked: no test";
+    EXPECT_LT(under - without, 300ms) << "without a manager "
+                                      << std::chrono::duration_cast<std::chrono::milliseconds>(without).count()
+                                      << " ms, under it "
+                                      << std::chrono::duration_cast<std::chrono::milliseconds>(under).count()
+                                      << " ms";
+}
+
+// A manager that takes over a running window (openbox after twm) frames it
+// where its content stood, which would put the content lower by its title:
+// the content is put back where it stood.
+TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
+    using namespace std::chrono_literals;
+    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Twm));
+    WindowInitParams params = Params(320, 240);
+    params.savedPosition = SavedPosition(100, 100, 320, 240);
+    tvk::Window window(&app, systemParams, params);
+    const ::Window native = XWindowOf(window);
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (!cond() && std::chrono::steady_clock::now() < end) {
+            window_thread::PumpEvents(10);
+            window.Update();
+        }
+        return cond();
+    };
+    pumpUntil([] { return false; }, 300ms);
+    const SeenPlace before = observer.Read(native);
+    ASSERT_TRUE(before.ok && before.framed);
+    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Openbox));
+    long extents[4];
+    ASSERT_TRUE(pumpUntil([&] { return observer.Read(native).framed && observer.ReadExtents(native, extents); },
+                          3000ms))
+        << "openbox has not framed the window";
+    const auto standsBefore = [&] {
+        const SeenPlace seen = observer.Read(native);
+        return seen.x == before.x && seen.y == before.y;
+    };
+    pumpUntil(standsBefore, 2000ms);
+    // Then stays there.
+    pumpUntil([] { return false; }, 300ms);
+    const SeenPlace after = observer.Read(native);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    Desktop().StopManager();
+}
+
 }  // namespace
 }  // namespace tvk::test
