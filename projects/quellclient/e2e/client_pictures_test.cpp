@@ -635,7 +635,10 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // is the run command's live one, at its own tick: the wanderer's dot on
     // the minimap moves within the in-game pictures' tolerance.
     tvk::test::TestWorld world(served, ScriptedWorldArgs({"--withhold", "10/1"}));
-    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+    // Started with no session bus address, as on a desktop without one: the
+    // client launches no bus of its own through the display (checked at the
+    // end, after 10 s in the game at least).
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world, {"DBUS_SESSION_BUS_ADDRESS"}));
 
     // 1. Loading, held.
     ASSERT_TRUE(WorldLogShows(world, "10/1 -> held", std::chrono::seconds(90)))
@@ -688,6 +691,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, kGolden10));
     EXPECT_EQ(m_lastDifference, "");
+    const auto inGame = std::chrono::steady_clock::now();
 
     // 13. The menu left, the held wanderer struck: its hitmark and head bar
     // over it, and the hint arrow pointing at it.
@@ -715,6 +719,9 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // its level.
     const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
+
+    std::this_thread::sleep_until(inGame + 10s);
+    EXPECT_EQ(SessionBusLaunchedThrough(m_display.Name()), "");
 }
 
 // A square of the ring beyond the area (group 11 of the maps' archive,
