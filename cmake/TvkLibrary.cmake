@@ -395,9 +395,16 @@ endfunction()
 #
 # VARIANTS <v>... with VARIANT_ARG <a>: CTest runs the program once a
 # variant, each test named "<p>.<Suite>.<Test>/<v>" and the program given
-# the argument "<a><v>" (the window tests' desktops: --desktop=twm).
+# the argument "<a><v>" (the window tests' desktops: --desktop=twm). The
+# program lists its tests given that argument too (cmake/TvkListVariantTests.cmake,
+# when CTest reads the tests, as gtest_discover_tests' PRE_TEST does), so a
+# test that its program leaves out under a variant is not listed there.
+#
+# MAIN <source>: the program's own main, in place of gtest's (the desktop
+# programs' tools/testsupport/desktop_test_main.cpp, which leaves out the
+# tests declared for other desktops).
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS;PREFIX;VARIANT_ARG" "SOURCES;DEPS;OLD_TEST_NAMES;VARIANTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS;PREFIX;VARIANT_ARG;MAIN" "SOURCES;DEPS;OLD_TEST_NAMES;VARIANTS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -408,8 +415,12 @@ function(tvk_test_program)
   if(ARG_PREFIX)
     set(_prefix ${ARG_PREFIX})
   endif()
-  add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
+  set(_main GTest::gtest_main)
+  if(ARG_MAIN)
+    set(_main GTest::gtest)
+  endif()
+  add_executable(${ARG_NAME}_tests ${ARG_SOURCES} ${ARG_MAIN})
+  target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock ${_main}
     tvk_systemheap_startup)
   tvk_build_settings(${ARG_NAME}_tests gtest/gtest.h gmock/gmock.h)
   if(TVK_SANITIZE)
@@ -429,18 +440,41 @@ function(tvk_test_program)
       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
   endif()
   if(ARG_VARIANTS)
-    # One program run once a variant: each test listed once a variant, its
-    # name ending in "/<variant>", the program given VARIANT_ARG<variant>.
-    foreach(_variant IN LISTS ARG_VARIANTS)
-      gtest_discover_tests(${ARG_NAME}_tests
-        TEST_PREFIX "${_prefix}."
-        TEST_SUFFIX "/${_variant}"
-        EXTRA_ARGS "${ARG_VARIANT_ARG}${_variant}"
-        ${_filter_args}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
-    endforeach()
+    # One program run once a variant: each test listed once a variant it
+    # runs under, its name ending in "/<variant>", the program given
+    # VARIANT_ARG<variant> both to list and to run it. Listed when CTest
+    # reads the tests and the program is newer than the last list, so a
+    # configure never waits on a build.
+    set(_filter "")
+    if(ARG_OLD_TEST_NAMES)
+      set(_filter "-${_old_suites}")
+    endif()
+    set(_base "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_tests_variants")
+    set(_properties ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
+    set(_exe "$<TARGET_FILE:${ARG_NAME}_tests>")
+    file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT
+"if(EXISTS [==[${_exe}]==])
+  if(NOT EXISTS [==[${_base}_tests.cmake]==] OR
+     NOT [==[${_base}_tests.cmake]==] IS_NEWER_THAN [==[${_exe}]==] OR
+     NOT [==[${_base}_tests.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${PROJECT_SOURCE_DIR}/cmake/TvkListVariantTests.cmake]==])
+    tvk_list_variant_tests(
+      EXECUTABLE [==[${_exe}]==]
+      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      PREFIX [==[${_prefix}.]==]
+      VARIANT_ARG [==[${ARG_VARIANT_ARG}]==]
+      VARIANTS [==[${ARG_VARIANTS}]==]
+      FILTER [==[${_filter}]==]
+      PROPERTIES [==[${_properties}]==]
+      CTEST_FILE [==[${_base}_tests.cmake]==]
+      TIMEOUT 5)
+  endif()
+  include([==[${_base}_tests.cmake]==])
+else()
+  add_test(${ARG_NAME}_tests_NOT_BUILT ${ARG_NAME}_tests_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
     return()
   endif()
   gtest_discover_tests(${ARG_NAME}_tests

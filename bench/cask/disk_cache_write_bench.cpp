@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +33,7 @@
 #include "hal/paths/system_paths.h"
 #include "hal/settings/system_settings.h"
 #include "support/baseline.h"
+#include "support/run_folder.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -44,33 +44,8 @@ constexpr uint32_t ARCHIVE = 7;
 constexpr int ROUND = 200;
 constexpr int KEYS = 256;
 
-// The run's folder, made at its first use and removed whole, with every
-// benchmark's files, when the program ends (at the end of the run, or at an
-// exit on the way there).
-class RunFolder {
-public:
-    RunFolder() {
-        const char* top = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(top != nullptr && *top != '\0' ? top : "/tmp") + "/tvk_disk_cache_bench_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~RunFolder() {
-        if (m_path.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    // Empty when none could be made.
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 std::string Folder() {
-    static RunFolder folder;
+    static bench::RunFolder folder("tvk_disk_cache_bench");
     // Files under the top folder itself would be left: the benchmarks' own
     // files fail to open instead.
     return folder.Path().empty() ? "/nonexistent/tvk_disk_cache_bench" : folder.Path();

@@ -12,8 +12,9 @@
 // BM_BlobFileSystemDurableWritesAgainstRawSQLite is the fair pair: the same
 // rounds against raw SQLite under the file system's own journal and sync.
 //
-// The files go to a folder made under $TMPDIR (else /tmp). A write that
-// fails there (a full disk) ends the benchmark with an error.
+// The files go to a folder made under $TMPDIR (else /tmp), removed whole at
+// the program's end. A write that fails there (a full disk) ends the
+// benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include "hal/filesystem/sql_init.h"
 #include "hal/paths/system_paths.h"
 #include "support/baseline.h"
+#include "support/run_folder.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -38,24 +40,15 @@ constexpr const char* EARLIER = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;
 constexpr const char* CURRENT = "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
 constexpr int GROUPS = 256;  // keys written round and round
 
-std::string TopFolder() {
-    const char* top = std::getenv("TMPDIR");
-    return top != nullptr && *top != '\0' ? top : "/tmp";
-}
-
-// The benchmarks' folder, empty when none could be made.
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = TopFolder() + "/tvk_cache_bench_XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        return made != nullptr ? std::string(made) : std::string();
-    }();
+tvk::bench::RunFolder& TheRunFolder() {
+    static tvk::bench::RunFolder folder("tvk_cache_bench");
     return folder;
 }
 
-std::string NoFolder() {
-    return "no folder could be made under " + TopFolder();
-}
+// The benchmarks' folder, empty when none could be made.
+const std::string& Folder() { return TheRunFolder().Path(); }
+
+std::string NoFolder() { return "no folder could be made under " + TheRunFolder().Top(); }
 
 std::string TempFile(const char* name) {
     return Folder() + "/" + name;

@@ -4,14 +4,22 @@
 // buffered, accelerated), a resizable window of the client's first size,
 // its pending events taken, one frame cleared to black and swapped, then the
 // line the client prints once its first frame is presented, and out. The
-// start-up probe times this against the client.
+// start-up probe times this against the client. The video starts as the
+// client's does, with no session bus launched through the display.
 #include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
 
+#include "hal/platform/no_session_bus_launched.h"
+
 int main(int, char**) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    bool started = false;
+    {
+        const tvk::NoSessionBusLaunched noLaunch;
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }

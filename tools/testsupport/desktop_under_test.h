@@ -31,6 +31,59 @@ inline WindowManagerKind DesktopUnderTest() {
     return kind;
 }
 
+// The desktop kinds a test runs on.
+class Desktops {
+public:
+    static Desktops Only(std::initializer_list<WindowManagerKind> kinds) {
+        Desktops desktops;
+        for (WindowManagerKind kind : kinds) desktops.m_kinds |= Bit(kind);
+        return desktops;
+    }
+    static Desktops AllBut(std::initializer_list<WindowManagerKind> kinds) {
+        Desktops desktops = Only(kinds);
+        desktops.m_kinds = ~desktops.m_kinds;
+        return desktops;
+    }
+    bool Has(WindowManagerKind kind) const { return (m_kinds & Bit(kind)) != 0; }
+
+private:
+    static unsigned Bit(WindowManagerKind kind) { return 1u << unsigned(kind); }
+    unsigned m_kinds = 0;
+};
+
+// The declarations so far: a gtest filter pattern ("Suite.Test" or
+// "Suite.*") and the desktops its tests run on.
+inline std::vector<std::pair<std::string, Desktops>>& DesktopDeclarations() {
+    static std::vector<std::pair<std::string, Desktops>> declarations;
+    return declarations;
+}
+
+inline bool DeclareDesktops(const char* pattern, Desktops desktops) {
+    DesktopDeclarations().emplace_back(pattern, desktops);
+    return true;
+}
+
+// `filter` (a gtest filter, "positive[-negative]") with the patterns of the
+// tests that do not run on `kind` added to its negative part.
+inline std::string FilterForDesktop(const std::string& filter, WindowManagerKind kind) {
+    std::string leftOut;
+    for (const auto& [pattern, desktops] : DesktopDeclarations()) {
+        if (desktops.Has(kind)) continue;
+        if (!leftOut.empty()) leftOut += ':';
+        leftOut += pattern;
+    }
+    if (leftOut.empty()) return filter;
+    if (filter.find('-') == std::string::npos) return filter + "-" + leftOut;
+    return filter + ":" + leftOut;
+}
+
+#define TVK_TEST_ON_DESKTOPS(suite, name, desktops)                    \
+    [[maybe_unused]] static const bool g_desktopsOf_##suite##_##name = \
+        ::tvk::test::DeclareDesktops(#suite "." #name, desktops)
+#define TVK_SUITE_ON_DESKTOPS(suite, desktops)                   \
+    [[maybe_unused]] static const bool g_desktopsOfSuite_##suite = \
+        ::tvk::test::DeclareDesktops(#suite ".*", desktops)
+
 // The process's desktop, started before the video system at the first
 // test's set-up and ended after it, at the process's end (after the test
 // environment's teardown has closed the display).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "clipboard_lock.h"
+#include "dummy_video.h"
 #include "console/command_line.h"
 #include "hal/clipboard/clipboard.h"
 
@@ -279,19 +280,10 @@ TEST(CommandLine, ResetAndSwap) {
 class CommandLineClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
-        m_video = true;
+        if (!m_video.Start()) GTEST_SKIP() << "no video layer: " << SDL_GetError();
     }
-    void TearDown() override {
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    static std::string ClipboardText() {
-        std::string text;
-        Clipboard::GetText(text);
-        return text;
-    }
-    bool m_video = false;
+    static std::string ClipboardText() { return ::tvk::test::DummyVideo::ClipboardText(); }
+    ::tvk::test::DummyVideo m_video;
 };
 
 TEST_F(CommandLineClipboard, CopyCutAndPaste) {

@@ -662,7 +662,10 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // is the run command's live one, at its own tick: the wanderer's dot on
     // the minimap moves within the in-game pictures' tolerance.
     tvk::test::TestWorld world(served, ScriptedWorldArgs({"--withhold", "10/1"}));
-    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+    // Started with no session bus address, as on a desktop without one: the
+    // client launches no bus of its own through the display (checked at the
+    // end, after 10 s in the game at least).
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world, {"DBUS_SESSION_BUS_ADDRESS"}));
 
     // 1. Loading, held.
     ASSERT_TRUE(WorldLogShows(world, "10/1 -> held", std::chrono::seconds(90)))
@@ -743,6 +746,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, kGolden10));
     EXPECT_EQ(m_lastDifference, "");
+    const auto inGame = std::chrono::steady_clock::now();
 
     // 26. What the world answers to the menu's choices shows in the chat
     // box: "Examine" on the open menu, the wanderer's "Talk-to" from the
@@ -802,6 +806,9 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // examine below walking there, and its op on top, each naming it with
     // its level.
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
+
+    std::this_thread::sleep_until(inGame + 10s);
+    EXPECT_EQ(SessionBusLaunchedThrough(m_display.Name()), "");
 }
 
 // A square of the ring beyond the area (group 11 of the maps' archive,

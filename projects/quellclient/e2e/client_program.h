@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -393,6 +395,34 @@ inline bool AskTheManagerToMaximise(const std::string& display, ::Window window)
 // ---------------------------------------------------------------------------
 
 // The files whose path names a crash under a folder, one a line.
+// What a session bus launched through `display` left (dbus-launch
+// --autolaunch, as the bus library does when a program connects with no bus
+// address): each launcher or daemon whose environment names the display,
+// and the atom the launcher sets its bus's address under on the display's
+// server, where no other program names it. "" when there is none.
+inline std::string SessionBusLaunchedThrough(const std::string& display) {
+    std::string found;
+    DIR* processes = opendir("/proc");
+    for (dirent* entry = processes != nullptr ? readdir(processes) : nullptr; entry != nullptr;
+         entry = readdir(processes)) {
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        std::string name;
+        std::getline(std::ifstream(folder + "/comm"), name);
+        if (name != "dbus-launch" && name != "dbus-daemon") continue;
+        std::ifstream environment(folder + "/environ");
+        for (std::string variable; std::getline(environment, variable, '\0');) {
+            if (variable == "DISPLAY=" + display) found += name + " " + entry->d_name + " runs for " + display + "\n";
+        }
+    }
+    if (processes != nullptr) closedir(processes);
+    if (Display* server = XOpenDisplay(display.c_str())) {
+        if (XInternAtom(server, "_DBUS_SESSION_BUS_ADDRESS", True) != None)
+            found += "a bus address was published on " + display + "\n";
+        XCloseDisplay(server);
+    }
+    return found;
+}
+
 inline std::string CrashRecordsUnder(const std::string& folder) {
     static std::string found;
     found.clear();

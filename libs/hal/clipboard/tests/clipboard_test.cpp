@@ -4,6 +4,7 @@
 #include <string>
 
 #include "clipboard_lock.h"
+#include "dummy_video.h"
 #include "hal/clipboard/clipboard.h"
 
 namespace tvk {
@@ -16,15 +17,9 @@ namespace {
 class PlatformClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-        m_video = true;
+        if (!m_video.Start()) GTEST_SKIP() << "no video: " << SDL_GetError();
     }
-    void TearDown() override {
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    }
-    bool m_video = false;
+    ::tvk::test::DummyVideo m_video;
 };
 
 TEST_F(PlatformClipboard, TextRoundTripsAsUtf8) {

@@ -234,10 +234,10 @@ TEST_F(WindowOnDesktop, TheStartsRaiseCarriesATime) {
 // manager takes the size and place the video library sends again with a
 // minimum as a request for it, and keeps it after the restore), and the
 // restore gives back the size and place before. Twice each.
+// Bare, twm and i3 do not maximise on a pager's ask.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSizes,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm, WindowManagerKind::I3}));
 TEST_F(WindowOnDesktop, MaximisedAndRestoredWithItsMinimumAskedAgainItKeepsItsSizes) {
-    const WindowManagerKind kind = DesktopUnderTest();
-    if (kind == WindowManagerKind::Bare || kind == WindowManagerKind::Twm || kind == WindowManagerKind::I3)
-        GTEST_SKIP() << WindowManagerName(kind) << " does not maximise on a pager's ask";
     struct Case {
         const char* name;
         int minWidth, minHeight;
@@ -539,9 +539,10 @@ TEST_F(WindowOnDesktop, DestroyedWhenShownHiddenOrTornDownItClosesQuietly) {
 // maps nothing: the show waits for it no longer than its bound and says so;
 // the window shows once the map comes after all, and its hide and teardown
 // wait for nothing.
+// The test's own client is the manager: on a server without one.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerThanTheBound,
+                     Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowOnDesktop, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerThanTheBound) {
-    // The test's own client is the manager: on a server without one.
-    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
     LogCapture log;
     OtherClient manager(Desktop().Name());
     ASSERT_TRUE(manager.Ok());

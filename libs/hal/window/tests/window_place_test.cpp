@@ -119,11 +119,12 @@ private:
     return info.info.x11.window;
 }
 
+// A tiling layout, not the record, decides where a window stands.
+TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
+
 class WindowPlace : public WindowFixture {
 protected:
     void SetUp() override {
-        // A tiling layout, not the record, decides where a window stands.
-        if (DesktopUnderTest() == WindowManagerKind::I3) GTEST_SKIP() << "i3 tiles";
         ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest());
         setenv("DISPLAY", Desktop().Name().c_str(), 1);
         WindowFixture::SetUp();
@@ -376,8 +377,8 @@ TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
 // bar, i3's tiles) answers the move at once, and the start goes on then:
 // the window is made well within the wait for a move's answer (1 s), which
 // the start would otherwise spend.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AMoveTheManagerWillNotMakeHoldsNothing, Desktops::Only({WindowManagerKind::Icewm}));
 TEST_F(WindowPlace, AMoveTheManagerWillNotMakeHoldsNothing) {
-    if (DesktopUnderTest() != WindowManagerKind::Icewm) GTEST_SKIP() << "a manager that keeps the place its own";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     WindowInitParams params = Params(900, 640);
@@ -396,10 +397,11 @@ TEST_F(WindowPlace, AMoveTheManagerWillNotMakeHoldsNothing) {
 // show's bound (3 s; nothing waits again after it), said once; when it has
 // gone and another takes over the display, the window shows under the new
 // one within 3 s, and the new manager's close reaches it.
+// The test's own client is the first manager, on a server without one.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt,
+                     Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
     using namespace std::chrono_literals;
-    // The test's own client is the first manager, on a server without one.
-    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     LogCapture log;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clipboard_lock.h"
+#include "dummy_video.h"
 #include "debug/debug_ui_manager.h"
 #include "file_test_folder.h"
 #include "hal/clipboard/clipboard.h"
@@ -253,15 +254,13 @@ TEST_F(HeptarDebugDisplayTest, SaveWritesTheLiveSettingsUnderTheTypedName) {
 // memory.
 TEST_F(HeptarDebugDisplayTest, CopyPresetPathFillsOnlyTheDependencysClipboard) {
     const ::tvk::test::ClipboardLock clipboardLock;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
+    auto video = std::make_unique<::tvk::test::DummyVideo>();
+    if (!video->Start()) GTEST_SKIP() << "no video layer: " << SDL_GetError();
     Clipboard::SetText("before", 6);
     Open("Presets");
     const bool clicked = Click("Copy preset path");
-    std::string system;
-    Clipboard::GetText(system);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    const std::string system = ::tvk::test::DummyVideo::ClipboardText();
+    video.reset();
     ASSERT_TRUE(clicked);
     EXPECT_STREQ(ImGui::GetClipboardText(), m_provider->PresetLocation().c_str());
     EXPECT_EQ(system, "before");

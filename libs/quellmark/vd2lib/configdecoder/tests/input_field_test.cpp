@@ -1,4 +1,5 @@
 #include "clipboard_lock.h"
+#include "dummy_video.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
 #include <SDL2/SDL.h>
@@ -358,21 +359,11 @@ TEST(InputFieldComponent, PendingTextsAreStrippedAndEmptied) {
 class InputFieldClipboardTest : public InputFieldTest {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
-        m_video = true;
+        if (!m_video.Start()) GTEST_SKIP() << "no video layer: " << SDL_GetError();
         InputFieldTest::SetUp();
     }
-    void TearDown() override {
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    }
-    static std::string Clipboard() {
-        std::string text;
-        ::tvk::Clipboard::GetText(text);
-        return text;
-    }
-    bool m_video = false;
+    static std::string Clipboard() { return ::tvk::test::DummyVideo::ClipboardText(); }
+    ::tvk::test::DummyVideo m_video;
 };
 
 TEST_F(InputFieldClipboardTest, CopyCutAndPaste) {

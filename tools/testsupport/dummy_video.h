@@ -1,8 +1,10 @@
 #pragma once
 // The dummy video layer the clipboard needs, for the clipboard tests: started
-// in a test's set-up (false when there is none, with SDL's error to say why),
-// stopped and its hint cleared when the fixture goes; and the clipboard's
-// text as it stands.
+// in a test's set-up (false when there is none, with SDL's error to say why)
+// as the client starts its video, with no session bus launched through the
+// display; stopped and its hint cleared when the fixture goes; and the
+// clipboard's text as it stands. Every test that starts the video layer
+// without a window starts it here.
 #include <SDL2/SDL.h>
 
 #include <string>
