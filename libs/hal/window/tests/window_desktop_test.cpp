@@ -356,10 +356,10 @@ SeenState StillState(Display* other, ::Window window) {
 // each return), and in full screen the saved record stays the content it
 // will be given back. A window made as large as the screen (a record
 // saved in full screen) comes back inside the screen, its frame too.
+// Neither the bare desktop nor twm has a full screen to give.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}));
 TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
-    const WindowManagerKind kind = DesktopUnderTest();
-    if (kind == WindowManagerKind::Bare || kind == WindowManagerKind::Twm)
-        GTEST_SKIP() << WindowManagerName(kind) << " has no full screen to give";
     Display* other = m_other->Get();
     const int screenWidth = DisplayWidth(other, DefaultScreen(other));
     const int screenHeight = DisplayHeight(other, DefaultScreen(other));

@@ -316,9 +316,11 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
 // as on a loaded machine: here it is held stopped) is the one the window
 // ends at, whatever the client asks meanwhile, and its content stays where
 // it stood; a size the client asks after it is the one it ends at instead.
+// The bare desktop has no manager to answer late.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient,
+                     Desktops::AllBut({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
     using namespace std::chrono_literals;
-    if (DesktopUnderTest() == WindowManagerKind::Bare) GTEST_SKIP() << "no manager to answer late";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     tvk::Window window(&app, systemParams, ResizedFromOutside());
@@ -494,9 +496,10 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
 // A manager that frames the window and never answers a move (spectrwm,
 // weston's XWayland; here the test's own) holds the start no longer than a
 // start without a manager: the move is asked, its answer not waited for.
+// Its managers are the test's own, started on the bare desktop.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
     using namespace std::chrono_literals;
-    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const auto timedStart = [&](SeenPlace& seen) {
@@ -530,9 +533,10 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
 // A manager that takes over a running window (openbox after twm) frames it
 // where its content stood, which would put the content lower by its title:
 // the content is put back where it stood.
+// Its managers are the test's own, started on the bare desktop.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
     using namespace std::chrono_literals;
-    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Twm));
