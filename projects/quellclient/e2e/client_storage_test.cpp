@@ -27,7 +27,31 @@ namespace {
 
 using namespace tvk::e2e;
 
-class ClientStorage : public ClientProgramTest {};
+class ClientStorage : public ClientProgramTest {
+protected:
+    // Logged in, in game for the time, then quit; the client's log.
+    std::string PlayAndQuit(const std::string& home, std::chrono::milliseconds inGame) {
+        if (m_world)
+            StartClient(*m_world, {"HOME=" + home});
+        else
+            StartAgainstTheWorld({"HOME=" + home});
+        XInput input(m_display.Name());
+        int x = 0;
+        LogInFromTheTitleScreen(*m_world, input, x);
+        if (HasFatalFailure()) return ClientOutput();
+        std::this_thread::sleep_for(inGame);
+        QuitAndExpectACleanExit(input);
+        EXPECT_EQ(CrashRecordsUnder(home), "");
+        return ClientOutput();
+    }
+    static std::vector<std::string> ErrorLines(const std::string& log) {
+        std::vector<std::string> lines;
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("[ERROR][") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+};
 
 // A folder on a read-only file system of its own; only root may mount one.
 class ReadOnlyFolder {
@@ -125,45 +149,16 @@ TEST_F(ClientStorage, ACacheFolderThatCannotBeWrittenEndsTheClientInOrder) {
     if (!root) GTEST_SKIP() << "the read-only cases need root to mount their disk; only a file in the folder's place ran";
 }
 
-// The client as a user starts it (no video driver named), its log read here
-// for what it says, with its home on a disk of its own.
-class ClientStorageFullHome : public ClientStorage {
-protected:
-    ClientStorageFullHome() {
-        m_quietLog = false;
-        m_videoDriverNamed = false;
-    }
-    // Logged in, in game for the time, then quit; the client's log.
-    std::string PlayAndQuit(const std::string& home, std::chrono::milliseconds inGame) {
-        if (m_world)
-            StartClient(*m_world, {"HOME=" + home});
-        else
-            StartAgainstTheWorld({"HOME=" + home});
-        XInput input(m_display.Name());
-        int x = 0;
-        LogInFromTheTitleScreen(*m_world, input, x);
-        if (HasFatalFailure()) return ClientOutput();
-        std::this_thread::sleep_for(inGame);
-        QuitAndExpectACleanExit(input);
-        EXPECT_EQ(CrashRecordsUnder(home), "");
-        return ClientOutput();
-    }
-    static std::vector<std::string> ErrorLines(const std::string& log) {
-        std::vector<std::string> lines;
-        std::istringstream in(log);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("[ERROR][") != std::string::npos) lines.push_back(line);
-        return lines;
-    }
-};
-
 // Five seconds in game are enough for what is checked: the preferences,
 // which the full disk keeps from being written, are tried again once a
 // second, and the asset cache's writes fail while the game loads. The
 // client variables are saved every 10 s only after a script changed a
 // lasting one, which the run's content has none of; the quit's save of them
 // is what the full disk meets here (their retry is the unit tests').
-TEST_F(ClientStorageFullHome, AFullHomeIsSaidByFileAndALaterStartWithRoomPlaysWithoutAnError) {
+TEST_F(ClientStorage, AFullHomeIsSaidByFileAndALaterStartWithRoomPlaysWithoutAnError) {
+    // As a user starts it; its log is read here for what it says.
+    m_videoDriverNamed = false;
+    m_quietLog = false;
     tvk::test::TempFolder parent;
     const tvk::test::FullDisk disk(parent / "home", "512k");
     if (!disk.Mounted()) GTEST_SKIP() << "the home's 512 KiB disk is a tmpfs of its own, which only root may mount";
