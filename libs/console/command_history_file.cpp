@@ -6,6 +6,7 @@
 
 #include "hal/file/error.h"
 #include "hal/file/file.h"
+#include "hal/file/replace_file.h"
 #include "logger/logger.h"
 
 namespace tvk::console {
@@ -52,20 +53,19 @@ bool SaveCommandHistoryFile(const Filename& folder, const Filename& name, int32_
         LOG_ERROR("Error creating command history directory at %s", folder.c_str());
         return false;
     }
-    Error error;
-    File file(folder / name, File::TEXT_CREATE_MODE, &error);
-    if (!file.isopen()) {
-        LOG_ERROR("Error creating command history file %s: %s", name.c_str(), error.GetErrorString().c_str());
-        return false;
-    }
     const size_t count = std::min(history.size(), size_t(limit < 0 ? 0 : limit));
     std::string text;
     for (size_t i = 0; i < count; ++i) {
         text += history[history.size() - 1 - i];
         text += '\n';
     }
-    file.write(text);
-    return file.close();
+    // Replaced whole: a disk without room for the new file keeps the old.
+    Error error;
+    if (!ReplaceFile(folder / name, text, &error)) {
+        LOG_ERROR("Error creating command history file %s: %s", name.c_str(), error.GetErrorString().c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tvk::console

@@ -38,6 +38,11 @@ public:
         return true;
     }
     void Free() const { std::remove(Filler().c_str()); }
+    // The same disk with room, what is on it kept ("64m").
+    bool Grow(const char* size) const {
+        const std::string options = std::string("size=") + size;
+        return m_mounted && ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT, options.c_str()) == 0;
+    }
     const std::string& Path() const { return m_at; }
 
 private:

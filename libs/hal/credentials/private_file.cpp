@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "hal/file/replace_file.h"
+
 namespace tvk {
 
 namespace {
@@ -50,27 +52,7 @@ bool WritePrivateFile(const Filename& path, const std::string& text, Error* err)
         if (err) err->SetCode(0);
         return true;
     }
-    const std::string temporary = target + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return Fail(err, errno);
-    // An earlier temporary file may have been left with another mode.
-    int code = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-    size_t written = 0;
-    while (code == 0 && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) code = n < 0 ? errno : EIO;
-        else written += size_t(n);
-    }
-    if (code == 0 && ::fsync(fd) != 0) code = errno;
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) code = errno;
-    if (code != 0) {
-        ::unlink(temporary.c_str());
-        return Fail(err, code);
-    }
-    if (err) err->SetCode(0);
-    return true;
+    return ReplaceFile(path, text, err, 0600);
 }
 
 bool ReadWholeFile(const Filename& path, std::string& out, Error* err) {

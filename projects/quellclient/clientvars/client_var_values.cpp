@@ -1,7 +1,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 
-#include <cerrno>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "bytepacking/packet.h"
@@ -9,6 +9,7 @@
 #include "hal/file/error.h"
 #include "hal/file/file.h"
 #include "hal/file/filename.h"
+#include "hal/file/replace_file.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 
@@ -210,15 +211,6 @@ bool ClientVarValues::SavePermVars() { return SavePermVars(static_cast<int64_t>(
 bool ClientVarValues::SavePermVars(int64_t nowMs) {
     const Filename name = GetPrefsFilename();
     name.GetParentPath().CreateDirectories();
-    Error error;
-    std::unique_ptr<File> file = VovoVodur3Cache::OpenPrefsForWrite(name, error);
-    if (!file) {
-        m_lastSaveTry = nowMs;
-        if (m_saveFailure.FirstFailure())
-            LOG_ERROR("Client variables: cannot open %s for writing: %s", name.c_str(), error.GetErrorString().c_str());
-        return false;
-    }
-
     uint64_t size = 3;
     int32_t valueCount = 0;
     for (const auto& [id, value] : m_values) {
@@ -263,15 +255,14 @@ bool ClientVarValues::SavePermVars(int64_t nowMs) {
         for (const std::string& text : strings.GetStrings()) packet.pStringUTF8ToCP1252(text, false);
     }
 
-    const size_t written = file->write(packet.GetDataPtr(), static_cast<size_t>(packet.GetPos()), &error);
-    Error closeError;
-    const bool closed = file->close(&closeError);
-    if (written != packet.GetPos() || !closed) {
-        // A short write with no error of its own is the disk's room.
-        if (!error.IsError()) error = closeError.IsError() ? closeError : Error(ENOSPC);
+    // Replaced whole: a disk without room for the new file keeps the old.
+    Error error;
+    if (!ReplaceFile(name, std::string_view(reinterpret_cast<const char*>(packet.GetDataPtr()),
+                                            static_cast<size_t>(packet.GetPos())),
+                     &error)) {
         m_lastSaveTry = nowMs;
         if (m_saveFailure.FirstFailure())
-            LOG_ERROR("Client variables: wrote %zu of %llu bytes to %s: %s", written,
+            LOG_ERROR("Client variables: could not save %llu bytes to %s: %s",
                       static_cast<unsigned long long>(packet.GetPos()), name.c_str(), error.GetErrorString().c_str());
         return false;
     }

@@ -6,12 +6,20 @@
 // with when its asset store cannot be set up), one ERROR line that names the
 // folder and the system's reason, and no failed assertion, trap or crash
 // record. The three run side by side on one desktop against one test world.
+//
+// Then the client with its home on a 512 KiB disk, which the asset cache
+// fills while the game loads: in game it says each store's failure at most
+// twice and with the file's name, and quits with exit code 0; started again
+// on the same disk with room it plays with no ERROR at all.
 #include "client_program.h"
+#include "full_disk.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +27,31 @@ namespace {
 
 using namespace tvk::e2e;
 
-class ClientStorage : public ClientProgramTest {};
+class ClientStorage : public ClientProgramTest {
+protected:
+    // Logged in, in game for the time, then quit; the client's log.
+    std::string PlayAndQuit(const std::string& home, std::chrono::milliseconds inGame) {
+        if (m_world)
+            StartClient(*m_world, {"HOME=" + home});
+        else
+            StartAgainstTheWorld({"HOME=" + home});
+        XInput input(m_display.Name());
+        int x = 0;
+        LogInFromTheTitleScreen(*m_world, input, x);
+        if (HasFatalFailure()) return ClientOutput();
+        std::this_thread::sleep_for(inGame);
+        QuitAndExpectACleanExit(input);
+        EXPECT_EQ(CrashRecordsUnder(home), "");
+        return ClientOutput();
+    }
+    static std::vector<std::string> ErrorLines(const std::string& log) {
+        std::vector<std::string> lines;
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("[ERROR][") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+};
 
 // A folder on a read-only file system of its own; only root may mount one.
 class ReadOnlyFolder {
@@ -115,6 +147,38 @@ TEST_F(ClientStorage, ACacheFolderThatCannotBeWrittenEndsTheClientInOrder) {
         EXPECT_EQ(CrashRecordsUnder(c.home.Path()), "") << c.name;
     }
     if (!root) GTEST_SKIP() << "the read-only cases need root to mount their disk; only a file in the folder's place ran";
+}
+
+// Five seconds in game are enough for what is checked: the preferences,
+// which the full disk keeps from being written, are tried again once a
+// second, and the asset cache's writes fail while the game loads. The
+// client variables are saved every 10 s only after a script changed a
+// lasting one, which the run's content has none of; the quit's save of them
+// is what the full disk meets here (their retry is the unit tests').
+TEST_F(ClientStorage, AFullHomeIsSaidByFileAndALaterStartWithRoomPlaysWithoutAnError) {
+    // As a user starts it; its log is read here for what it says.
+    m_videoDriverNamed = false;
+    m_quietLog = false;
+    tvk::test::TempFolder parent;
+    const tvk::test::FullDisk disk(parent / "home", "512k");
+    if (!disk.Mounted()) GTEST_SKIP() << "the home's 512 KiB disk is a tmpfs of its own, which only root may mount";
+
+    const std::string full = PlayAndQuit(disk.Path(), 5s);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> errors = ErrorLines(full);
+    EXPECT_FALSE(errors.empty()) << "the disk never filled\n" << full;
+    std::map<std::string, int> said;
+    for (const std::string& line : errors) {
+        // The text after the level and the source's name, without its time.
+        const size_t text = line.find("] ", line.find("[ERROR]["));
+        ++said[line.substr(text == std::string::npos ? 0 : text + 2)];
+        EXPECT_NE(line.find(disk.Path()), std::string::npos) << "names no file: " << line;
+    }
+    for (const auto& [text, count] : said) EXPECT_LE(count, 2) << text << "\n" << full;
+
+    ASSERT_TRUE(disk.Grow("256m"));
+    const std::string roomy = PlayAndQuit(disk.Path(), 2s);
+    EXPECT_EQ(ErrorLines(roomy), std::vector<std::string>()) << roomy;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hal/file/error.h"
 #include "hal/file/file.h"
 #include "hal/file/folder_walk.h"
+#include "hal/file/replace_file.h"
 #include "logger/logger.h"
 #include "quellclient/highlighting/highlight_manager.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -171,12 +172,11 @@ bool SaveMapToFile(const Filename& filename, size_t entryCount,
         writer(channel, text);
         text += "}\n";
     }
-    File file(filename, File::TEXT_CREATE_MODE, &error);
-    if (!file.isopen() || file.write(text, &error) != text.size()) {
+    // Replaced whole: a disk without room for the new file keeps the old.
+    if (!ReplaceFile(filename, text, &error)) {
         LOG_ERROR("Error creating highlight file %s: %s", filename.c_str(), error.GetErrorString().c_str());
         return false;
     }
-    file.close();
     return true;
 }
 

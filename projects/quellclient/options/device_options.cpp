@@ -1,10 +1,10 @@
 #include "quellclient/options/device_options.h"
 
-#include <cerrno>
 #include <optional>
 
 #include "core/assert.h"
 #include "hal/file/file.h"
+#include "hal/file/replace_file.h"
 #include "hal/paths/system_paths.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
@@ -312,12 +312,6 @@ std::vector<std::string> DeviceOptions::KeptLinesForStartup() const {
 
 bool DeviceOptions::SaveToFile() {
     const std::vector<std::string> kept = m_isStartup ? KeptLinesForStartup() : std::vector<std::string>();
-    Error error;
-    std::unique_ptr<File> file = VovoVodur3Cache::OpenPrefsForWrite(Filename(m_fileName), error);
-    if (!file) {
-        SaveFailed(error);
-        return false;
-    }
     std::string text;
     ForEachOption([this, &text](IOption& option) {
         if (m_isStartup && !IsStartupOption(option.GetName())) return;
@@ -327,26 +321,19 @@ bool DeviceOptions::SaveToFile() {
         text += "\r\n";
     });
     for (const std::string& line : kept) text += line + "\r\n";
-    const bool written = file->write(text, &error) == text.size();
-    Error closeError;
-    const bool closed = file->close(&closeError);
-    if (!written || !closed) {
-        // A short write with no error of its own is the disk's room.
-        if (!error.IsError()) error = closeError.IsError() ? closeError : Error(ENOSPC);
-        SaveFailed(error);
+    // Replaced whole: a disk without room for the new file keeps the old.
+    Error error;
+    if (!ReplaceFile(Filename(m_fileName), text, &error)) {
+        // Tried again once a second while the options are dirty: a disk that
+        // stays full is said once, and again only after a save has worked.
+        if (m_saveFailure.FirstFailure())
+            LOG_ERROR("%sERROR - unable to save to file %s: %s", LOG_PREFIX, m_fileName.c_str(),
+                      error.GetErrorString().c_str());
         return false;
     }
     m_saveFailure.Succeeded();
     LOG_INFO("%sSaved to file", LOG_PREFIX);
     return true;
-}
-
-void DeviceOptions::SaveFailed(const Error& error) {
-    // Tried again once a second while the options are dirty: a disk that
-    // stays full is said once, and again only after a save has worked.
-    if (!m_saveFailure.FirstFailure()) return;
-    LOG_ERROR("%sERROR - unable to save to file %s: %s", LOG_PREFIX, m_fileName.c_str(),
-              error.GetErrorString().c_str());
 }
 
 void DeviceOptions::MainLogic() {

@@ -17,7 +17,6 @@
 #include "quellclient/options/script_option.h"
 
 namespace tvk {
-class Error;
 class File;
 }
 
@@ -138,7 +137,6 @@ public:
 private:
     bool ApplyLegacyFields(const std::vector<uint8_t>& bytes);
     std::vector<std::string> KeptLinesForStartup() const;
-    void SaveFailed(const Error& error);
 
     std::string m_fileName;
     bool m_dirty = true;

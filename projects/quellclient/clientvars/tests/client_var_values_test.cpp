@@ -240,6 +240,39 @@ TEST_F(ClientVarValuesTest, SavesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked
     EXPECT_EQ(log.Count("to " + Path() + ": No space left on device"), 2u);
 }
 
+// A save that needs more room than a nearly full disk has leaves the file
+// as it was, and the next login reads the old values; with room the new
+// file is there, and nothing is left beside it either way.
+TEST_F(ClientVarValuesTest, ASaveWithoutRoomLeavesTheOldFileWholeAndOneWithRoomReplacesIt) {
+    const Filename folder = ClientVarValues::GetPrefsFilename().GetParentPath();
+    folder.GetParentPath().CreateDirectories();
+    test::FullDisk disk(folder.c_str());
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    ClientVarValues values(Definitions(), "live");
+    values.SetVarValueInt(0, 7);
+    ASSERT_TRUE(values.SavePermVars(T0));
+    const Bytes old = ReadFile();
+    ASSERT_TRUE(disk.Fill());
+    // Longer than the page the old file holds.
+    const std::string text(6000, 'x');
+    values.SetVarValueString(2, text);
+    EXPECT_FALSE(values.SavePermVars(T0 + 20000));
+    EXPECT_EQ(ReadFile(), old);
+    EXPECT_FALSE(test::PathExists(Path() + ".tmp"));
+    {
+        const ClientVarValues next(Definitions(), "live");
+        EXPECT_EQ(next.GetVarValueInt(0), 7);
+    }
+
+    disk.Free();
+    values.Service(T0 + 40000);
+    EXPECT_FALSE(values.ArePermVarsModified());
+    EXPECT_EQ(ReadFile().size(), old.size() + 3 + text.size() + 1);
+    EXPECT_FALSE(test::PathExists(Path() + ".tmp"));
+    ClientVarValues next(Definitions(), "live");
+    EXPECT_EQ(next.getVarValueString(2), text);
+}
+
 TEST_F(ClientVarValuesTest, ClientSavesAtCloseIntoTheAccountsDecimalFolder) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();

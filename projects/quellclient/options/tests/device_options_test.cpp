@@ -205,6 +205,35 @@ TEST_F(DeviceOptionsTest, SavesOnAFullDiskAreSaidOnceAndAgainAfterOneHasWorked) 
     EXPECT_EQ(log.Count(said), 2u);
 }
 
+// A save that needs more room than a nearly full disk has leaves the file
+// as it was (truncating it first lost it to a part of the new one); with
+// room the new one is there, and nothing is left beside it either way.
+TEST_F(DeviceOptionsTest, ASaveWithoutRoomLeavesTheOldFileWholeAndOneWithRoomReplacesIt) {
+    test::FullDisk disk(m_folder / "Quellmark");
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs takes root";
+    DeviceOptions options;
+    options.SetCachedUserName("ann");
+    options.MainLogic();
+    const std::string old = File();
+    ASSERT_NE(old.find("CachedUserName ann\r\n"), std::string::npos);
+    ASSERT_TRUE(disk.Fill());
+    // Longer than the page the old file holds.
+    const std::string longPath = "/pictures/" + std::string(6000, 'p');
+    options.SetScreenshotPath(longPath);
+    options.MainLogic();
+    EXPECT_TRUE(options.IsDirty());
+    EXPECT_EQ(File(), old);
+    EXPECT_FALSE(test::PathExists(FilePath() + ".tmp"));
+    EXPECT_EQ(DeviceOptions().GetCachedUserName(), "ann");
+
+    disk.Free();
+    g_nowMs += 1000;
+    options.MainLogic();
+    EXPECT_FALSE(options.IsDirty());
+    EXPECT_NE(File().find("ScreenshotPath " + longPath + "\r\n"), std::string::npos);
+    EXPECT_FALSE(test::PathExists(FilePath() + ".tmp"));
+}
+
 TEST_F(DeviceOptionsTest, AWindowRecordLands500msLaterAndRewritesTheFileOnce) {
     DeviceOptions options;
     options.MainLogic();
