@@ -143,6 +143,9 @@ public:
     void HandleSystemEvent(const SDL_Event& event);
     // Window thread, at every pump: the placement's answers and waits.
     void AdvancePlacement();
+    // Window thread: whether its placement still waits for the manager (a
+    // move asked and not yet answered, a new manager's frame settling).
+    bool IsPlacing() const { return m_placement.IsPlacing(); }
 
     // App thread: the closed listeners in registration order; true (close)
     // when none of them returns true.

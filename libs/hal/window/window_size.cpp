@@ -52,6 +52,15 @@ void ReadNormalHints(const display_connection::XWindowRef& x, XSizeHints& hints)
     if (XGetWMNormalHints(x.display, x.window, &hints, &supplied) == 0) hints = XSizeHints{};
 }
 
+// The window's X window and its WM_NORMAL_HINTS (empty once the display
+// or the window is gone); false off X.
+bool NormalHintsOf(SDL_Window* window, display_connection::XWindowRef& x, XSizeHints& hints) {
+    if (!display_connection::XWindowOf(window, x)) return false;
+    hints = XSizeHints{};
+    if (!Gone()) ReadNormalHints(x, hints);
+    return true;
+}
+
 bool WaitForAnswer(const display_connection::XWindowRef& x, unsigned long serial) {
     ManagerAnswer answer;
     answer.window = x.window;
@@ -93,11 +102,10 @@ void RequestSize(SDL_Window* window, int width, int height) {
     if (window == nullptr) return;
 #if TVK_HAVE_X11
     display_connection::XWindowRef x;
-    if (!Gone() && display_connection::XWindowOf(window, x)) {
+    XSizeHints hints{};
+    if (!Gone() && NormalHintsOf(window, x, hints)) {
         // The minimum is the hint alone (SetMinimumSizeHint): the library,
         // which no longer knows it, is asked no less.
-        XSizeHints hints{};
-        ReadNormalHints(x, hints);
         if ((hints.flags & PMinSize) != 0) {
             width = std::max(width, hints.min_width);
             height = std::max(height, hints.min_height);
@@ -120,10 +128,9 @@ void SetMinimumSizeHint(SDL_Window* window, int width, int height) {
     if (window == nullptr) return;
 #if TVK_HAVE_X11
     display_connection::XWindowRef x;
-    if (display_connection::XWindowOf(window, x)) {
+    XSizeHints hints{};
+    if (NormalHintsOf(window, x, hints)) {
         if (Gone()) return;
-        XSizeHints hints{};
-        ReadNormalHints(x, hints);
         hints.min_width = width;
         hints.min_height = height;
         hints.flags |= PMinSize;
@@ -141,10 +148,8 @@ void MinimumSizeOf(SDL_Window* window, int& width, int& height) {
     if (window == nullptr) return;
 #if TVK_HAVE_X11
     display_connection::XWindowRef x;
-    if (display_connection::XWindowOf(window, x)) {
-        if (Gone()) return;
-        XSizeHints hints{};
-        ReadNormalHints(x, hints);
+    XSizeHints hints{};
+    if (NormalHintsOf(window, x, hints)) {
         if ((hints.flags & PMinSize) != 0) {
             width = hints.min_width;
             height = hints.min_height;

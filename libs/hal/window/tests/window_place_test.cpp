@@ -163,6 +163,19 @@ protected:
                 window_thread::PumpEvents(10);
                 window.Update();
             }
+            // A loaded manager may answer the placement's move after that:
+            // the start ends once it has, and the window has heard where
+            // it stands.
+            const auto placedBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (window.IsPlacing() && std::chrono::steady_clock::now() < placedBy) {
+                window_thread::PumpEvents(10);
+                window.Update();
+            }
+            EXPECT_FALSE(window.IsPlacing()) << "the manager never answered the placement's move";
+            for (int i = 0; i < 10; ++i) {
+                window_thread::PumpEvents(10);
+                window.Update();
+            }
             seen = observer.Read(XWindowOf(window));
             window.GetWindowSavePositionData(own);
             EXPECT_TRUE(Desktop().ManagerRuns());
