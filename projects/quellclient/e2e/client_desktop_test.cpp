@@ -10,6 +10,9 @@
 //   each where the start before saved it, the saved record being the
 //   content's rectangle as it stood on the screen (under mutter, metacity
 //   and fluxbox too);
+// - a place saved on a 1920 x 1080 screen, dragged there from outside,
+//   opens whole, decoration and all, at the next start with the same home
+//   on a 1024 x 768 one (under fluxbox too);
 // - the manager's close (openbox's on a pager's _NET_CLOSE_WINDOW; twm's
 //   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
 //   window) ends the client by itself: exit code 0, a quiet log, no crash
@@ -44,6 +47,7 @@ namespace {
 using namespace tvk::e2e;
 
 // The test desktop's screen (TestDesktop's own size).
+constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
 struct Place {
@@ -74,10 +78,11 @@ protected:
         ClientProgramTest::TearDown();
     }
 
-    // Started and up to the title screen, its window found by `input`.
-    void StartToTheTitleScreen(XInput& input) {
+    // Started and up to the title screen, its window found by `input`;
+    // `more` as StartClientOn takes it (another desktop's DISPLAY).
+    void StartToTheTitleScreen(XInput& input, const std::vector<std::string>& more = {}) {
         ASSERT_TRUE(input.Ok());
-        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world));
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world, more));
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s))
             << m_link.Log() << ClientOutput();
         ASSERT_TRUE(tvk::test::WaitFor([&] { return input.FindWindow("Quellmark"); }, 10s)) << ClientOutput();
@@ -210,6 +215,88 @@ TEST_P(ClientDesktopPlace, ThreeStartsWithOneHomeOpenAtOnePlace) {
     }
     EXPECT_EQ(places[1], places[0]);
     EXPECT_EQ(places[2], places[0]);
+}
+
+// A place saved by a session on a 1920 x 1080 screen, the next start with
+// the same home on a 1024 x 768 one (a larger monitor since taken away):
+// the window opens whole on the smaller screen, its decoration too, moved
+// only as far as it must.
+class ClientScreenChange : public ClientDesktop {
+protected:
+    ClientScreenChange() : ClientDesktop("1920x1080x24") {}
+};
+constexpr int kSavingScreenHeight = 1080;
+
+TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) {
+    struct Case {
+        const char* name;
+        int x, y;  // where the content is dragged on the larger screen
+        bool topMoved;  // the saved top lies above the smaller screen
+    };
+    // Off the smaller screen's right and bottom; then its top above that
+    // screen. Only the second counts the decoration above the content: its
+    // height read from twm's frame (openbox and fluxbox publish all four
+    // sides in one property, which the first case reads already), or no
+    // decoration at all.
+    std::vector<Case> cases = {{"dragged to 1000,600", 1000, 600, false}};
+    if (GetParam() == WindowManagerKind::Bare || GetParam() == WindowManagerKind::Twm) {
+        cases.push_back({"dragged to 100,100", 100, 100, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Place saved;
+        {
+            XInput input(m_display.Name());
+            ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+            Place place = SettledPlace(input);
+            // Moved by another client (as a pager or xdotool moves it); a
+            // manager that places its frame there is asked once more by
+            // what the content missed by.
+            int askX = c.x, askY = c.y;
+            for (int ask = 0; ask < 2 && (place.x != c.x || place.y != c.y); ++ask) {
+                if (ask > 0) {
+                    askX -= place.x - c.x;
+                    askY -= place.y - c.y;
+                }
+                ASSERT_TRUE(MoveResizeFromOutside(m_display.Name(), input.FoundWindow(), askX, askY,
+                                                  unsigned(place.width), unsigned(place.height)));
+                ASSERT_TRUE(tvk::test::WaitFor([&] {
+                    Place now;
+                    return input.ContentRect(now.x, now.y, now.width, now.height) && !(now == place);
+                }, 10s)) << "not moved from " << place;
+                place = SettledPlace(input);
+            }
+            EXPECT_LE(std::abs(place.x - c.x) + std::abs(place.y - c.y), 8) << place;
+            ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+            ASSERT_TRUE(SavedPlace(saved, kSavingScreenHeight)) << "no place saved in the home";
+            EXPECT_EQ(saved, place) << "the saved place is not the content's";
+        }
+        TestDesktop small(GetParam());
+        ASSERT_TRUE(small.Ok());
+        XInput input(small.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input, {"DISPLAY=" + small.Name()}));
+        const Place place = SettledPlace(input);
+        Place decoration;
+        ASSERT_TRUE(input.DecorationRect(decoration.x, decoration.y, decoration.width, decoration.height));
+        EXPECT_EQ(place.width, saved.width);
+        EXPECT_EQ(place.height, saved.height);
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.width <= kScreenWidth &&
+                    place.y + place.height <= kScreenHeight)
+            << "the content is not whole on the screen: " << place;
+        EXPECT_TRUE(decoration.x >= 0 && decoration.y >= 0 && decoration.x + decoration.width <= kScreenWidth &&
+                    decoration.y + decoration.height <= kScreenHeight)
+            << "the decoration is not whole on the screen: " << decoration << " around " << place;
+        if (c.topMoved) {
+            // Its left edge was on this screen: it stays; only the top came down.
+            EXPECT_EQ(place.x, saved.x);
+            EXPECT_EQ(decoration.y, 0) << decoration << " around " << place;
+        } else {
+            // Off the right: brought back only as far as the right edge.
+            EXPECT_EQ(decoration.x + decoration.width, kScreenWidth) << decoration << " around " << place;
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        EXPECT_TRUE(small.ManagerRuns()) << "the smaller desktop's manager ended";
+    }
 }
 
 TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
@@ -528,6 +615,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::I3, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Twm, WindowManagerKind::Fluxbox),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,

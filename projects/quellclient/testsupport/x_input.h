@@ -66,6 +66,47 @@ public:
         height = attributes.height;
         return read;
     }
+    // The found window's decoration on the screen now, as a user sees and
+    // takes hold of it: the extents a manager publishes around the content
+    // (mutter's frame window reaches beyond them), else the outermost
+    // window holding it, its X border counted; the content itself without
+    // a manager. False once it is gone.
+    bool DecorationRect(int& x, int& y, int& width, int& height) {
+        if (!ContentRect(x, y, width, height)) return false;
+        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+        bool read = XGetWindowProperty(m_display, m_window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                       &after, &data) == Success;
+        if (read && type == XA_CARDINAL && count == 4) {
+            const long* side = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+            x -= int(side[0]);
+            y -= int(side[2]);
+            width += int(side[0] + side[1]);
+            height += int(side[2] + side[3]);
+        } else if (read) {
+            ::Window outer = m_window, root = None, parent = None, *children = nullptr;
+            unsigned n = 0;
+            while ((read = XQueryTree(m_display, outer, &root, &parent, &children, &n) != 0)) {
+                if (children != nullptr) XFree(children);
+                if (parent == root) break;
+                outer = parent;
+            }
+            XWindowAttributes frame{};
+            read = read && XGetWindowAttributes(m_display, outer, &frame) != 0;
+            x = frame.x;
+            y = frame.y;
+            width = frame.width + 2 * frame.border_width;
+            height = frame.height + 2 * frame.border_width;
+        }
+        if (data != nullptr) XFree(data);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        return read;
+    }
     // The found window asked to close as a window manager's delete asks it
     // (twm's f.delete): WM_DELETE_WINDOW in a WM_PROTOCOLS message sent to
     // the window itself.
