@@ -297,6 +297,7 @@ TEST_F(WindowPlace, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
 // makes one), the window answers as the client does (its minimum size set
 // again) and its content stays where it stood, three times in a row.
 TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
+    using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     tvk::Window window(&app, systemParams, ResizedFromOutside());
@@ -308,6 +309,9 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
         }
     };
     pump(30);
+    // Where it stands once its placement's move is answered.
+    ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
+    pump(5);
     const SeenPlace first = observer.Read(native);
     ASSERT_TRUE(first.ok);
     for (int resize = 1; resize <= 3; ++resize) {
@@ -341,6 +345,7 @@ TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
     const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     const auto settle = [&] { pumpUntil([] { return false; }, 300ms); };
     settle();
+    ASSERT_TRUE(pumpUntil([&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
     const SeenPlace first = observer.Read(native);
     ASSERT_TRUE(first.ok);
     struct Case {
@@ -566,6 +571,7 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         return cond();
     };
     pumpUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(pumpUntil([&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
     const SeenPlace before = observer.Read(native);
     ASSERT_TRUE(before.ok && before.framed);
     ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Openbox));
