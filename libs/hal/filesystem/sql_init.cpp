@@ -52,8 +52,7 @@ void SqlLog(void*, int code, const char* message) {
     // A disk that will not take a write (full, read-only, unwritable) is
     // said by the store whose file it is, with the file and once; SQLite's
     // own line for every statement it fails is detail.
-    const int primary = code & 0xFF;
-    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) {
+    if (SQLInit::IsDiskError(code)) {
         LOG_INFO("SQLite[%d]: %s", code, message != nullptr ? message : "");
         return;
     }
@@ -114,6 +113,12 @@ bool SQLInit::IsConfirmedCorruption(int rc) {
 bool SQLInit::IsDBLockedError(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool SQLInit::IsDiskError(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+           primary == SQLITE_CANTOPEN;
 }
 
 bool SQLInit::UsesProgramHeap() { return g_usesProgramHeap.load(); }

@@ -36,6 +36,9 @@ public:
     // codes on which a database file may be deleted.
     static bool IsConfirmedCorruption(int rc);
     static bool IsDBLockedError(int rc);
+    // The disk would not take the file (full, an I/O error, read-only, or
+    // the file cannot be opened): the store whose file it is says so, once.
+    static bool IsDiskError(int rc);
     // True when Initialise installed the program's memory hooks.
     static bool UsesProgramHeap();
 };

@@ -120,13 +120,15 @@ void Window::Destroy() {
 }
 
 math::Rect<double> Window::WorkAreaOf(const math::Rect<double>& content) const {
-    std::lock_guard<std::mutex> lock(m_geometryMutex);
-    if (m_screens.empty()) return content;
-    const NativeScreen& screen = m_screens[window::ScreenFromRect(m_screens.data(), m_screens.size(), content, 0)];
-    // The screen less the panels a manager keeps clear (_NET_WORKAREA).
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(screen.index, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return screen.frame;
-    return window::ToBottomLeft(math::Rect<double>(usable.x, usable.y, usable.w, usable.h), m_firstDisplay);
+    math::Rect<double> firstDisplay;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        firstDisplay = m_firstDisplay;
+    }
+    const math::Rect<double> native = window::FromBottomLeft(content, firstDisplay);
+    const math::Rect<int> area = window::NativeWorkAreaOf(window::PointI(int(native.x), int(native.y)),
+                                                          window::PointI(int(native.width), int(native.height)));
+    return window::ToBottomLeft(math::Rect<double>(area.x, area.y, area.width, area.height), firstDisplay);
 }
 
 void Window::RefreshScreens() {
@@ -379,31 +381,31 @@ void Window::UpdateRestoreRect() {
 
 void Window::RestoreWindow() {
     if (m_native == nullptr) return;
-    math::Rect<double> native;
+    math::Rect<double> frame, firstDisplay;
+    window::Borders borders;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         m_restoreHeld = false;
         if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
-        math::Rect<double> content = window::ContentFromFrame(m_restoreFrame, m_restoreBorders);
-        if (!m_screens.empty()) {
-            const math::Rect<double>& area =
-                m_screens[window::ScreenFromRect(m_screens.data(), m_screens.size(), m_restoreFrame, 0)].frame;
-            // The place the manager gave is given back as it stood, its
-            // decoration over the screen's edge where the manager left it
-            // so. A frame larger than the screen (a window that opened in
-            // full screen from a record of the full screen), or content off
-            // it, comes back inside it, title bar and all.
-            const bool frameFits = m_restoreFrame.width <= area.width && m_restoreFrame.height <= area.height;
-            const bool contentOn = content.x >= area.x && content.y >= area.y &&
-                                   content.x + content.width <= area.x + area.width &&
-                                   content.y + content.height <= area.y + area.height;
-            if (!frameFits || !contentOn) {
-                content = window::FitContentInArea(content, m_restoreBorders, area, m_params.minClientWidth,
-                                                   m_params.minClientHeight);
-            }
-        }
-        native = window::FromBottomLeft(content, m_firstDisplay);
+        frame = m_restoreFrame;
+        borders = m_restoreBorders;
+        firstDisplay = m_firstDisplay;
     }
+    math::Rect<double> content = window::ContentFromFrame(frame, borders);
+    // The place the manager gave is given back as it stood, its decoration
+    // over the screen's edge where the manager left it so. A frame larger
+    // than the work area (a window that opened in full screen from a record
+    // of the full screen), or content off it, comes back inside it, title
+    // bar and all, as at the start.
+    const math::Rect<double> area = WorkAreaOf(frame);
+    const bool frameFits = frame.width <= area.width && frame.height <= area.height;
+    const bool contentOn = content.x >= area.x && content.y >= area.y &&
+                           content.x + content.width <= area.x + area.width &&
+                           content.y + content.height <= area.y + area.height;
+    if (!frameFits || !contentOn) {
+        content = window::FitContentInArea(content, borders, area, m_params.minClientWidth, m_params.minClientHeight);
+    }
+    const math::Rect<double> native = window::FromBottomLeft(content, firstDisplay);
     const int width = std::max(1, int(native.width)), height = std::max(1, int(native.height));
     const window::ServerSize had = window::ReadServerSize(m_native);
     // A manager that gives the size before back by itself is asked nothing.

@@ -65,6 +65,26 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
     return PointI(request.x - (landed.x - target.x), request.y - (landed.y - target.y));
 }
 
+math::Rect<int> NativeWorkAreaOf(PointI content, PointI size) {
+    NativeScreen screens[12];
+    size_t count = 0;
+    const int displays = std::min(SDL_GetNumVideoDisplays(), 12);
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        screens[count].index = i;
+        screens[count].frame = RectD(bounds.x, bounds.y, bounds.w, bounds.h);
+        ++count;
+    }
+    if (count == 0) return math::Rect<int>(content.x, content.y, size.x, size.y);
+    const NativeScreen& screen = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, size.x, size.y), 0)];
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(screen.index, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        return math::Rect<int>(usable.x, usable.y, usable.w, usable.h);
+    return math::Rect<int>(int(screen.frame.x), int(screen.frame.y), int(screen.frame.width),
+                           int(screen.frame.height));
+}
+
 #if TVK_HAVE_X11
 namespace {
 
@@ -148,27 +168,6 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     return Look::Placed;
 }
 
-// The native work area of the display that holds most of the content: its
-// bounds less the panels a manager keeps clear (_NET_WORKAREA).
-math::Rect<int> WorkAreaOf(PointI content, PointI size) {
-    NativeScreen screens[12];
-    size_t count = 0;
-    const int displays = std::min(SDL_GetNumVideoDisplays(), 12);
-    for (int i = 0; i < displays; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-        screens[count].index = i;
-        screens[count].frame = RectD(bounds.x, bounds.y, bounds.w, bounds.h);
-        ++count;
-    }
-    if (count == 0) return math::Rect<int>(content.x, content.y, size.x, size.y);
-    const NativeScreen& screen = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, size.x, size.y), 0)];
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(screen.index, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        return math::Rect<int>(usable.x, usable.y, usable.w, usable.h);
-    return math::Rect<int>(int(screen.frame.x), int(screen.frame.y), int(screen.frame.width),
-                           int(screen.frame.height));
-}
 
 }  // namespace
 
@@ -211,8 +210,8 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
 void ContentPlacement::Aim(SDL_Window* window) {
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
-    m_target = FramedContentTarget(m_asked, m_place, WorkAreaOf(m_asked, m_place.size), minWidth > 0 ? minWidth : -1,
-                                   minHeight > 0 ? minHeight : -1);
+    m_target = FramedContentTarget(m_asked, m_place, NativeWorkAreaOf(m_asked, m_place.size),
+                                   minWidth > 0 ? minWidth : -1, minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;

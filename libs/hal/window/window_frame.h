@@ -73,6 +73,12 @@ PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 // lands it on target.
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 
+// The native work area of the display that holds most of the rectangle at
+// `content` of `size`: its bounds less the panels a manager keeps clear
+// (_NET_WORKAREA); the display's bounds where none is published, the
+// rectangle itself where there is no display.
+math::Rect<int> NativeWorkAreaOf(PointI content, PointI size);
+
 // The placement of one window (window thread). Started right after the
 // window asked for at `asked` (its content's corner) has been shown: when
 // it is viewable and stands elsewhere than its target, it is moved there,

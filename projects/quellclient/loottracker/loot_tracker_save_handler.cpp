@@ -147,16 +147,10 @@ LootTrackerSaveHandler::LootTrackerSaveHandler() {
 
 LootTrackerSaveHandler::~LootTrackerSaveHandler() { Close(); }
 
-bool LootTrackerSaveHandler::IsDiskFailure(int code) {
-    const int primary = code & 0xFF;
-    return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
-           primary == SQLITE_CANTOPEN;
-}
-
 bool LootTrackerSaveHandler::ProcessResultCode(int code) {
     if (m_db != nullptr && (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)) return false;
     m_lastFailure = code;
-    if (m_db != nullptr && IsDiskFailure(code)) {
+    if (m_db != nullptr && SQLInit::IsDiskError(code)) {
         // Every save of the session meets the same disk: said once.
         if (m_diskFailure.FirstFailure())
             LOG_ERROR("SQLError[%d]: %s: cannot write %s", code, sqlite3_errmsg(m_db), m_path.c_str());
@@ -197,7 +191,7 @@ void LootTrackerSaveHandler::Init(const Filename& path) {
     if (!CheckVersion()) {
         // A disk that cannot take the version table has been said as such;
         // the version itself was never looked at.
-        if (!IsDiskFailure(m_lastFailure)) LOG_ERROR("Version check failed!");
+        if (!SQLInit::IsDiskError(m_lastFailure)) LOG_ERROR("Version check failed!");
         return;
     }
     for (const char* create : CREATE_TABLES)

@@ -120,7 +120,6 @@ private:
     // failure of the disk (full, read-only, unwritable) names the file and
     // is said once, and again only after a write has succeeded.
     bool ProcessResultCode(int code);
-    static bool IsDiskFailure(int code);
     int ExecSqlStatement(const char* sql);
     bool Prepare(StatementIndex index);
     // The statement reset and its bindings cleared, or null (logged) when it
