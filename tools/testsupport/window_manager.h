@@ -28,9 +28,10 @@
 // The manager is ready once it holds the root window's redirection (as the
 // root's event masks tell: no probe that could itself take it from a
 // manager just starting), has named a check window that stands (all but
-// twm) and has made its own windows (awesome's bar with its strut), so a window made after Ok() is managed
-// from its first request, and a new window seen on the root after Ok() is
-// not the manager's own (but for the frames it makes for others).
+// twm) and has made its own windows (awesome's bar, its strut shown), so a
+// window made after Ok() is managed from its first request, and a new
+// window seen on the root after Ok() is not the manager's own (but for the
+// frames it makes for others).
 //
 // The display's number is the desktop's from its server's start to the
 // desktop's end: a server killed by the test (Kill) leaves its lock file and
@@ -185,8 +186,8 @@ public:
                 command.insert(command.end(), {"-c", m_awesomeFolder + "/rc.lua"});
                 env.insert(env.end(), {"HOME=" + m_awesomeFolder, "XDG_CONFIG_HOME=" + m_awesomeFolder + "/.config",
                                        "XDG_CACHE_HOME=" + m_awesomeFolder + "/.cache",
-                                       "XDG_DATA_HOME=" + m_awesomeFolder + "/.local/share"});
-                env.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress);
+                                       "XDG_DATA_HOME=" + m_awesomeFolder + "/.local/share",
+                                       "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress});
                 break;
             default:
                 break;

@@ -121,6 +121,11 @@ private:
 
 // A tiling layout, not the record, decides where a window stands.
 TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
+// The suite's desktops and the two that keep a bar at the screen's top and
+// publish no work area, for the tests the bar matters to.
+Desktops AndUnderTopBars() {
+    return Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm});
+}
 
 class WindowPlace : public WindowFixture {
 protected:
@@ -202,6 +207,9 @@ std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
 }
 
+// Under awesome and dwm too, which keep a bar where the screen's top-left
+// corner case opens, and under dwm a border of its own around the content.
+TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndUnderTopBars());
 TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -470,8 +478,7 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
 // only as far as it must, and the window saves where it is. Under a
 // manager that keeps a bar along the top and publishes no work area
 // (awesome's bar reserves its edge, dwm's says nothing), below the bar.
-TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne,
-                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm}));
+TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndUnderTopBars());
 TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
