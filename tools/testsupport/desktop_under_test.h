@@ -2,10 +2,10 @@
 // The desktop a window test program runs under, named by the argument
 // "--desktop=<name>" that CTest gives it (a WindowManagerName: "none",
 // "openbox", "twm", "i3", "mutter", "metacity", "fluxbox", "icewm",
-// "awesome", "dwm"; none without the argument). One program serves every kind: the video system
-// stays on the display it started on, so one process runs under one
-// desktop, and CTest runs each test in a process of its own. Included
-// last, after window_manager.h's X headers.
+// "awesome", "dwm"; none without the argument). One program serves every
+// kind: the video system stays on the display it started on, so one
+// process runs under one desktop, and CTest runs each test in a process of
+// its own. Included last, after window_manager.h's X headers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,11 +33,15 @@ inline WindowManagerKind DesktopUnderTest() {
 }
 
 // Desktops a test runs on only where a declaration of its own or of its
-// suite names them (Desktops::Only): each is there for the few tests it
-// matters to (a bar that reserves the screen's top), and every desktop a
-// test runs on is another start of it.
+// suite names them (Desktops::Only, or Also): each is there for the few
+// tests it matters to (a bar at the screen's top and no work area), and
+// every desktop a test runs on is another start of it.
+inline constexpr WindowManagerKind kRunOnlyWhereNamed[] = {WindowManagerKind::Awesome, WindowManagerKind::Dwm};
 inline bool RunsOnlyWhereNamed(WindowManagerKind kind) {
-    return kind == WindowManagerKind::Awesome || kind == WindowManagerKind::Dwm;
+    for (WindowManagerKind named : kRunOnlyWhereNamed) {
+        if (kind == named) return true;
+    }
+    return false;
 }
 
 // The desktop kinds a test runs on.
@@ -50,7 +54,8 @@ public:
     }
     static Desktops AllBut(std::initializer_list<WindowManagerKind> kinds) {
         Desktops desktops = Only(kinds);
-        desktops.m_kinds = ~desktops.m_kinds & ~Only({WindowManagerKind::Awesome, WindowManagerKind::Dwm}).m_kinds;
+        desktops.m_kinds = ~desktops.m_kinds;
+        for (WindowManagerKind named : kRunOnlyWhereNamed) desktops.m_kinds &= ~Bit(named);
         return desktops;
     }
     // These and `kinds` (a desktop that runs only where named, added).
