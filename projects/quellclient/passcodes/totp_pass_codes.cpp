@@ -82,11 +82,21 @@ void TotpPassCodes::Load() {
     if (ReadOwn(bytes)) {
         PacketView packet = ViewOf(bytes);
         loaded = Deserialise(packet);
+        if (loaded) {
+            m_stored = bytes;
+            m_hasStored = true;
+        }
     } else if (ReadWholeFile(m_legacyFile, bytes)) {
         // The codes move out of the general file; the rest of it belongs to
         // the preferences, which keep reading it.
         PacketView packet = ViewOf(bytes);
         loaded = InitFromLegacyFormat(packet);
+    } else if (m_secrets != nullptr) {
+        // No codes anywhere: the secret service gets no record of a store
+        // the player never filled, at this start or the next tick.
+        m_stored = Serialise();
+        m_hasStored = true;
+        return;
     } else {
         SaveToFile();
         return;
@@ -123,7 +133,11 @@ void TotpPassCodes::MainLogic() {
 void TotpPassCodes::SaveToFile() {
     const std::string bytes = Serialise();
     if (m_secrets != nullptr) {
+        // The secret service is asked to store only what it does not hold.
+        if (m_hasStored && bytes == m_stored) return;
         if (m_secrets->Store(SECRET_SERVICE_NAME, SECRET_ACCOUNT_NAME, ToHex(bytes))) {
+            m_stored = bytes;
+            m_hasStored = true;
             // A clear copy an earlier run left behind goes once the secret
             // service holds the codes.
             if (m_file.Exists()) m_file.Remove();
