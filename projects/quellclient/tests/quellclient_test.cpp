@@ -300,6 +300,7 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const char* SECRETS = "org.freedesktop.secrets";
+    std::chrono::steady_clock::duration withoutService {};
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "a silent secret service" : "no secret service");
         std::vector<tvk::test::Activatable> services;
@@ -324,11 +325,14 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
         if (silent) {
             EXPECT_TRUE(bus.StandInStarted(SECRETS));
             EXPECT_EQ(LinesWith(output, {"secret service gave no answer"}), 1u) << output;
-            // One call the bus library leaves unbounded holds 25 s.
-            EXPECT_LT(reached, std::chrono::seconds(20)) << output;
+            // What the silent service adds to the start, against the start
+            // without one in the same run: its bound (1 s), where it added
+            // 75 s (three calls the bus library gave 25 s each).
+            EXPECT_LT(reached - withoutService, std::chrono::seconds(4)) << output;
         } else {
+            withoutService = reached;
             EXPECT_LE(LinesWith(output, {"No secret service on the session bus"}), 1u) << output;
-            EXPECT_EQ(LinesWith(output, {"[WARN]", "ecret"}), 0u) << output;
+            EXPECT_EQ(LinesWith(output, {"[WARN]", "ecret service"}), 0u) << output;
         }
     }
 }

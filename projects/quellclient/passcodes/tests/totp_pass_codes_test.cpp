@@ -176,5 +176,43 @@ TEST_F(TotpPassCodesTest, SecretStoreHoldsTheCodesAndTheClearFileGoes) {
     EXPECT_EQ(again.GetTotpPassCode(9), 99);
 }
 
+// The secret store is given a record only when it differs from the one it
+// holds: a player who never made codes gets none, and a start whose codes
+// are unchanged stores nothing (with a desktop's secret service, each store
+// is a call to it).
+TEST_F(TotpPassCodesTest, SecretStoreIsGivenOnlyARecordItDoesNotHold) {
+    const std::string secretsPath = m_folder / "secrets.dat";
+    CredentialStore secrets(Filename(secretsPath.c_str()));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        codes.MainLogic();
+        codes.MainLogic();
+    }
+    EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "no codes, no record";
+    EXPECT_FALSE(Filename(OwnPath().c_str()).Exists());
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        codes.PutTotpPassCode(9, 99);
+        codes.MainLogic();
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Exists());
+        // Taken away behind the store's back: only a store would bring it back.
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Remove());
+        codes.MainLogic();
+        EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "an unchanged record is not stored again";
+        codes.PutTotpPassCode(9, 98);
+        codes.MainLogic();
+        EXPECT_TRUE(Filename(secretsPath.c_str()).Exists());
+    }
+    std::string held;
+    ASSERT_TRUE(secrets.Lookup(TotpPassCodes::SECRET_SERVICE_NAME, TotpPassCodes::SECRET_ACCOUNT_NAME, held));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        EXPECT_EQ(codes.GetTotpPassCode(9), 98);
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Remove());
+        codes.MainLogic();
+        EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "a start stores what it read";
+    }
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
