@@ -139,6 +139,15 @@ int Finish(Child& child, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The run command's content, made in the folder ("out/served" is what the
+// test world serves).
+bool MakeRunContent(const tvk::test::TempFolder& fixture, std::string& error) {
+    tvk::cachegen::AddWorldmapFixtureFileKinds();
+    return tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error);
+}
+
+constexpr const char* TITLE_SCREEN = "Switching to STATE_TITLESCREEN from state: 5";
+
 class QuellClientProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -148,6 +157,12 @@ protected:
     }
     bool Start(const std::vector<std::string>& args, Child& child, bool terminal = false) {
         return ::Start(args, m_home.Path(), child, terminal);
+    }
+    // The client against the test world, as the run command starts it.
+    bool StartAgainst(const tvk::test::TestWorld& world, Child& child) {
+        return Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
+                      "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
+                     child, true);
     }
     std::string LogFolder() const { return m_home / "Torvik/Quellmark/logs"; }
     // Every log file of the runs, in one text.
@@ -257,27 +272,19 @@ TEST_F(QuellClientProgram, OpensLibcurlAtItsFirstRequestAndLibsecretNotAtAll) {
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;
-    tvk::cachegen::AddWorldmapFixtureFileKinds();
-    ASSERT_TRUE(tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error)) << error;
+    ASSERT_TRUE(MakeRunContent(fixture, error)) << error;
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Child child;
-    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
-                       "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
-                      child, true));
-    const std::string output = Read(child, "Switching to STATE_TITLESCREEN from state: 5", std::chrono::seconds(90));
-    EXPECT_NE(output.find("Switching to STATE_TITLESCREEN from state: 5"), std::string::npos) << output;
+    ASSERT_TRUE(StartAgainst(world, child));
+    const std::string output = Read(child, TITLE_SCREEN, std::chrono::seconds(90));
+    EXPECT_NE(output.find(TITLE_SCREEN), std::string::npos) << output;
     kill(child.pid, SIGTERM);
     Read(child, "", std::chrono::seconds(30));
     EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0);
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
 }
 
-// On a desktop's session bus (its address in the environment, as every
-// desktop session sets it) without a secret service, the pass codes the
-// client reads at its start go to the file, said in one INFO line at most
-// and no WARN; with a secret service that is activatable and never answers,
-// the client gives it up at its bound and goes on to its title screen.
 // The lines of text that hold every one of the parts.
 size_t LinesWith(const std::string& text, std::initializer_list<const char*> parts) {
     size_t count = 0;
@@ -292,11 +299,15 @@ size_t LinesWith(const std::string& text, std::initializer_list<const char*> par
     return count;
 }
 
+// On a desktop's session bus (its address in the environment, as every
+// desktop session sets it) without a secret service, the pass codes the
+// client reads at its start go to the file, said in one INFO line at most
+// and no WARN; with a secret service that is activatable and never answers,
+// the client gives it up at its bound and goes on to its title screen.
 TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesItsTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;
-    tvk::cachegen::AddWorldmapFixtureFileKinds();
-    ASSERT_TRUE(tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error)) << error;
+    ASSERT_TRUE(MakeRunContent(fixture, error)) << error;
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const char* SECRETS = "org.freedesktop.secrets";
@@ -309,13 +320,10 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
         ASSERT_TRUE(bus.Ok());
         Child child;
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
-                           "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
-                          child, true));
-        const std::string title = "Switching to STATE_TITLESCREEN from state: 5";
-        std::string output = Read(child, title, std::chrono::seconds(90));
+        ASSERT_TRUE(StartAgainst(world, child));
+        std::string output = Read(child, TITLE_SCREEN, std::chrono::seconds(90));
         const auto reached = std::chrono::steady_clock::now() - start;
-        ASSERT_NE(output.find(title), std::string::npos) << output;
+        ASSERT_NE(output.find(TITLE_SCREEN), std::string::npos) << output;
         std::printf("title screen %.1f s after the start\n", std::chrono::duration<double>(reached).count());
         kill(child.pid, SIGTERM);
         output += Read(child, "", std::chrono::seconds(30));

@@ -16,6 +16,16 @@ namespace {
 
 constexpr const char* ADDRESS = "DBUS_SESSION_BUS_ADDRESS";
 
+// The address the desktop's page opener is started with; "(none run)" when
+// it did not run.
+std::string OpenersBusAddress() {
+    test::FakeOpener opener;
+    int argc = 0;
+    std::string arg;
+    if (!Web::OpenURL("https://example.com/", false) || !opener.WaitForRun(argc, arg)) return "(none run)";
+    return opener.BusAddress();
+}
+
 TEST(SessionBusAddress, AProcessGivenNoneGetsTheRuntimeFoldersBusAndStartsProgramsWithout) {
     // The test programs run without a session bus; the address is set once
     // a process, and this test is the first to set it.
@@ -26,14 +36,7 @@ TEST(SessionBusAddress, AProcessGivenNoneGetsTheRuntimeFoldersBusAndStartsProgra
     EXPECT_EQ(std::string(std::getenv(ADDRESS)),
               runtime.rfind('/', 0) == 0 ? "unix:path=" + runtime + "/bus" : "unix:runtime=yes");
     EXPECT_EQ(sessionbus::AnnouncedAddress(), nullptr);
-    {
-        test::FakeOpener opener;
-        ASSERT_TRUE(Web::OpenURL("https://example.com/", false));
-        int argc = 0;
-        std::string arg;
-        ASSERT_TRUE(opener.WaitForRun(argc, arg));
-        EXPECT_EQ(opener.BusAddress(), "(unset)");
-    }
+    EXPECT_EQ(OpenersBusAddress(), "(unset)");
     // A later call changes nothing; an address a test gives is the user's.
     const std::string own = std::getenv(ADDRESS);
     sessionbus::KeepFromBeingLaunched();
@@ -41,14 +44,7 @@ TEST(SessionBusAddress, AProcessGivenNoneGetsTheRuntimeFoldersBusAndStartsProgra
     setenv(ADDRESS, "unix:path=/nonexistent/bus", 1);
     ASSERT_NE(sessionbus::AnnouncedAddress(), nullptr);
     EXPECT_EQ(std::string(sessionbus::AnnouncedAddress()), "unix:path=/nonexistent/bus");
-    {
-        test::FakeOpener opener;
-        ASSERT_TRUE(Web::OpenURL("https://example.com/", false));
-        int argc = 0;
-        std::string arg;
-        ASSERT_TRUE(opener.WaitForRun(argc, arg));
-        EXPECT_EQ(opener.BusAddress(), "unix:path=/nonexistent/bus");
-    }
+    EXPECT_EQ(OpenersBusAddress(), "unix:path=/nonexistent/bus");
     setenv(ADDRESS, own.c_str(), 1);
 }
 
