@@ -58,8 +58,11 @@ public:
 
 private:
     void Load();
-    // The stored bytes of the store's own record; false when there is none.
-    bool ReadOwn(std::string& bytes) const;
+    // The stored bytes of the store's own record, and whether they came from
+    // the secret store; false when there is none.
+    bool ReadOwn(std::string& bytes, bool& fromSecrets) const;
+    // A secret store that has not given up its service.
+    bool UsesSecrets() const;
 
     // Sorted by key.
     std::vector<std::pair<int32_t, int32_t>> m_entries;
