@@ -12,7 +12,8 @@
 // or waits on its unlock prompt is: it marks its start and its end and never
 // takes its name. The daemon and all it starts run in a process group of
 // their own, with no stream of the test's: the end of the object ends them
-// all, reaped, and removes the folder.
+// all, reaped, and removes the folder; so does the end of the thread that
+// made it (the test's own), should the test die first.
 #include <atomic>
 #include <mutex>
 #include <string>
