@@ -9,6 +9,9 @@ PACKAGES=(
   libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
   libdbus-1-dev dbus-daemon  # the folder chooser's portal request; its tests start a private bus
+  # A real secret service for the credential store's tests, started on the
+  # test's private bus only (never on the user's).
+  gnome-keyring
   dbus-x11  # dbus-launch, as on a user's desktop: the start must launch no session bus through the display
   libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
