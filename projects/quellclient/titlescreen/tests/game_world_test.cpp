@@ -15,6 +15,7 @@
 
 #include "log_capture.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/world_list_reply.h"
 #include "wait_for.h"
@@ -317,12 +318,17 @@ TEST_F(GameWorldTest, AListServerThatRefusesIsSaidOnceAndNoErrorIsLogged) {
     g_nowMs = 0;
     GameWorld::SetClock(&TestClock);
     test::LogCapture log;
+    // The world button's second line follows the fetch.
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Click to switch");
+    EXPECT_FALSE(GameWorld::ListFetch());
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Loading...");
     for (int32_t failures = 1; failures <= 4; ++failures) {
         ASSERT_TRUE(test::WaitFor([&] { return GameWorld::ListFetch() || GameWorld::GetFailures() == failures; }));
         ASSERT_EQ(GameWorld::GetFailures(), failures);
         g_nowMs += GameWorld::RetryDelayMs(failures);
     }
     EXPECT_TRUE(GameWorld::IsListUnavailable());
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Unable to connect.");
     EXPECT_EQ(log.Count("GameWorld: worldSwitchPageState http request failed"), 1u);
     EXPECT_EQ(log.Count("[ERROR]"), 0u);
     EXPECT_EQ(log.Count("Couldn't connect to server (7)"), 4u);
