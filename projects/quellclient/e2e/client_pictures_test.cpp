@@ -2052,6 +2052,20 @@ protected:
         std::string value;
         return SavedOption(m_home.Path(), "DefaultWorldId", value) ? value : "";
     }
+    // The switcher with the run's worlds against its golden, the frame's
+    // left edge at x.
+    void ExpectTheRunsSwitcher(int x) {
+        tvk::test::RgbaImage picture;
+        ASSERT_TRUE(m_link.Screenshot("27_world_switcher", picture));
+        tvk::test::GoldenTolerance tolerance;
+        tolerance.channelTolerance = 8;
+        tolerance.strayPixels = 40;
+        tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes}};
+        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/27_world_switcher.png",
+                                                     tolerance),
+                  "");
+    }
     void StartTheRunsWorld(const std::vector<std::string>& more = {}) {
         m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()), ScriptedWorldArgs(more));
         ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
@@ -2072,16 +2086,7 @@ TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorl
     ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds", 30s)) << m_link.Log();
     EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 1u) << m_world->Log();
     std::this_thread::sleep_for(500ms);
-    tvk::test::RgbaImage picture;
-    ASSERT_TRUE(m_link.Screenshot("27_world_switcher", picture));
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 8;
-    tolerance.strayPixels = 40;
-    tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes}};
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/27_world_switcher.png",
-                                                 tolerance),
-              "");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x));
 
     // 2. The second world picked: the title again, its button naming it,
     // and the next login goes to that world's port.
@@ -2148,6 +2153,24 @@ TEST_F(ClientWorldSwitcher, AListThatCannotBeFetchedIsSaidOnceAndAskedAgainAtABa
     EXPECT_EQ(log.find("World switcher opened"), std::string::npos) << log;
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("28_world_list_unavailable", "", 0, &caption));
     EXPECT_EQ(m_lastDifference, "");
+}
+
+TEST_F(ClientWorldSwitcher, AListServerThatFailsOnceOpensTheSwitcherOnTheNextRequest) {
+    // The list's server answers its first request with 500, then the list.
+    ASSERT_NO_FATAL_FAILURE(StartTheRunsWorld({"--world-list-fault", "fail:1"}));
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
+    tvk::test::RgbaImage title;
+    ASSERT_TRUE(m_link.Screenshot("title", title));
+    ClickTheWorldButton(input, FrameOffset(title));
+    ASSERT_TRUE(m_link.WaitForLog("GameWorld: worldSwitchPageState http request failed", 30s)) << m_link.Log();
+    const auto failedSeen = std::chrono::steady_clock::now();
+    // Asked again after the first wait, the switcher opens by itself.
+    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds", 30s)) << m_link.Log();
+    EXPECT_GE(std::chrono::steady_clock::now() - failedSeen, 500ms);
+    EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 2u) << m_world->Log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(FrameOffset(title)));
 }
 
 }  // namespace
