@@ -2066,19 +2066,22 @@ protected:
                                                      tolerance),
                   "");
     }
-    void StartTheRunsWorld(const std::vector<std::string>& more = {}) {
+    // The run's world (with the options more), the client started against
+    // it to its title screen, and the frame's left edge there in x.
+    void StartToTheTitle(const std::vector<std::string>& more, XInput& input, int& x) {
         m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()), ScriptedWorldArgs(more));
         ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
+        tvk::test::RgbaImage title;
+        ASSERT_TRUE(m_link.Screenshot("title", title));
+        x = FrameOffset(title);
     }
 };
 
 TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorldIsKept) {
-    ASSERT_NO_FATAL_FAILURE(StartTheRunsWorld());
     XInput input(m_display.Name());
-    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    const int x = FrameOffset(title);
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({}, input, x));
     const int own = OwnWorldId();
 
     // 1. The switcher, with the worlds the test world lists.
@@ -2111,6 +2114,7 @@ TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorl
     // default, as the switcher says.
     ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
     EXPECT_EQ(SavedDefaultWorld(), std::to_string(picked));
+    tvk::test::RgbaImage title;
     ASSERT_TRUE(m_link.Screenshot("title", title));
     ClickTheWorldButton(input, FrameOffset(title));
     ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds; the default world is " +
@@ -2120,12 +2124,9 @@ TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorl
 
 TEST_F(ClientWorldSwitcher, AListThatCannotBeFetchedIsSaidOnceAndAskedAgainAtABackedOffPace) {
     // The list's server stopped: its address refuses every connection.
-    ASSERT_NO_FATAL_FAILURE(StartTheRunsWorld({"--world-list-fault", "refuse"}));
     XInput input(m_display.Name());
-    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    const int x = FrameOffset(title);
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({"--world-list-fault", "refuse"}, input, x));
     ClickTheWorldButton(input, x);
     const std::string failed = "GameWorld: worldSwitchPageState http request failed";
     ASSERT_TRUE(m_link.WaitForLog(failed, 30s)) << m_link.Log();
@@ -2157,12 +2158,10 @@ TEST_F(ClientWorldSwitcher, AListThatCannotBeFetchedIsSaidOnceAndAskedAgainAtABa
 
 TEST_F(ClientWorldSwitcher, AListServerThatFailsOnceOpensTheSwitcherOnTheNextRequest) {
     // The list's server answers its first request with 500, then the list.
-    ASSERT_NO_FATAL_FAILURE(StartTheRunsWorld({"--world-list-fault", "fail:1"}));
     XInput input(m_display.Name());
-    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    ClickTheWorldButton(input, FrameOffset(title));
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({"--world-list-fault", "fail:1"}, input, x));
+    ClickTheWorldButton(input, x);
     ASSERT_TRUE(m_link.WaitForLog("GameWorld: worldSwitchPageState http request failed", 30s)) << m_link.Log();
     const auto failedSeen = std::chrono::steady_clock::now();
     // Asked again after the first wait, the switcher opens by itself.
@@ -2170,7 +2169,7 @@ TEST_F(ClientWorldSwitcher, AListServerThatFailsOnceOpensTheSwitcherOnTheNextReq
     EXPECT_GE(std::chrono::steady_clock::now() - failedSeen, 500ms);
     EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 2u) << m_world->Log();
     std::this_thread::sleep_for(500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(FrameOffset(title)));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x));
 }
 
 }  // namespace
