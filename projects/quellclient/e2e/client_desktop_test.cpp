@@ -113,28 +113,17 @@ protected:
     // "WindowSavedPosition" holds the content's left, bottom (from the
     // screen's bottom), width and height, 4 bytes each, high byte first.
     bool SavedPlace(Place& saved, int screenHeight = kScreenHeight) const {
-        static std::string path;
-        path.clear();
-        nftw(m_home.Path().c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
-            if (std::string(found + at->base) == "preferences_client.dat") path = found;
-            return 0;
-        }, 16, FTW_PHYS);
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) {
-            const std::string name = "WindowSavedPosition ";
-            if (line.compare(0, name.size(), name) != 0) continue;
-            std::vector<uint8_t> bytes;
-            if (!tvk::Base64::Instance().DecodeString(bytes, line.substr(name.size())) || bytes.size() != 16)
-                return false;
-            const auto word = [&](size_t at) {
-                return int(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
-                                   uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
-            };
-            saved = Place{word(0), 0, word(8), word(12)};
-            saved.y = screenHeight - (word(4) + saved.height);
-            return true;
-        }
-        return false;
+        std::string text;
+        if (!SavedOption(m_home.Path(), "WindowSavedPosition", text)) return false;
+        std::vector<uint8_t> bytes;
+        if (!tvk::Base64::Instance().DecodeString(bytes, text) || bytes.size() != 16) return false;
+        const auto word = [&](size_t at) {
+            return int(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                               uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
+        };
+        saved = Place{word(0), 0, word(8), word(12)};
+        saved.y = screenHeight - (word(4) + saved.height);
+        return true;
     }
 
     // The close asked as the desktop's manager asks it: the client must

@@ -550,10 +550,7 @@ bool BottomStrip(const TickInput& in) {
     Client* client = TheClient();
     if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 82, h) && options != nullptr && client != nullptr) {
         TitleScreen::m_defaultWorldCheckboxTicked = !TitleScreen::m_defaultWorldCheckboxTicked;
-        if (TitleScreen::m_defaultWorldCheckboxTicked)
-            options->SetDefaultWorldId(client->GetSettings().GetWorldId());
-        else if (options->GetDefaultWorldId() == client->GetSettings().GetWorldId())
-            options->SetDefaultWorldId(-1);
+        TitleScreen::SaveDefaultWorld();
     } else if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 107, h) && options != nullptr) {
         options->ToggleFullscreen();
         TitleScreen::m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
