@@ -57,7 +57,7 @@ extern char** environ;
 
 namespace tvk::test {
 
-enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm };
+enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Xfwm4 };
 
 inline const char* WindowManagerName(WindowManagerKind kind) {
     switch (kind) {
@@ -68,6 +68,7 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
         case WindowManagerKind::Metacity: return "metacity";
         case WindowManagerKind::Fluxbox: return "fluxbox";
         case WindowManagerKind::Icewm: return "icewm";
+        case WindowManagerKind::Xfwm4: return "xfwm4";
         case WindowManagerKind::Bare: break;
     }
     return "none";
@@ -77,7 +78,7 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
 inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& kind) {
     for (WindowManagerKind k : {WindowManagerKind::Bare, WindowManagerKind::Openbox, WindowManagerKind::Twm,
                                 WindowManagerKind::I3, WindowManagerKind::Mutter, WindowManagerKind::Metacity,
-                                WindowManagerKind::Fluxbox, WindowManagerKind::Icewm}) {
+                                WindowManagerKind::Fluxbox, WindowManagerKind::Icewm, WindowManagerKind::Xfwm4}) {
         if (name == WindowManagerName(k)) {
             kind = k;
             return true;
@@ -158,6 +159,11 @@ public:
             case WindowManagerKind::I3:
                 if (!WriteI3Config()) return false;
                 command.insert(command.end(), {"-c", m_files.back()});
+                break;
+            case WindowManagerKind::Xfwm4:
+                // Xfce's manager, without its compositor (a desktop's own
+                // choice, and nothing the window's place depends on).
+                command.push_back("--compositor=off");
                 break;
             case WindowManagerKind::Mutter:
                 if (!StartSessionBus()) return false;

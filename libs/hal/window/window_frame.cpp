@@ -41,12 +41,16 @@ FramedPlace FramedPlaceFrom(const FrameReading& reading) {
     return place;
 }
 
+Borders DecorationOf(const FramedPlace& place) {
+    return Borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
+                   double(place.decorationEnd.x - (place.content.x + place.size.x)),
+                   double(place.decorationEnd.y - (place.content.y + place.size.y))};
+}
+
 math::Rect<int> FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& area,
                                     int minWidth, int minHeight) {
     // The decoration around the content, as the fitting counts it.
-    const Borders borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
-                          double(place.decorationEnd.x - (place.content.x + place.size.x)),
-                          double(place.decorationEnd.y - (place.content.y + place.size.y))};
+    const Borders borders = DecorationOf(place);
     // The fitting's coordinates are y upwards: the area is its own
     // reference, so that its top-left is kept where the frame is too large.
     const RectD areaD(area.x, area.y, area.width, area.height);
@@ -201,6 +205,8 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
     const Look look = LookAt(x.display, x.window, m_place, &frame);
     placed = look == Look::Placed;
     if (placed) {
+        m_looked = true;
+        m_standing = m_place.content;
         frameChanged = frame != m_frame;
         m_frame = frame;
     }
@@ -272,6 +278,31 @@ void ContentPlacement::Step(SDL_Window* window) {
     Ask();
 }
 
+void ContentPlacement::NoteStanding(SDL_Window* window) {
+    m_standingStale = false;
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x) || x.window != m_window)
+        return;
+    FramedPlace place;
+    ::Window frame = 0;
+    // Under another frame than the one known (or none), a takeover has
+    // begun: the content now stands where the manager that ended left it,
+    // not where it stood.
+    if (LookAt(x.display, x.window, place, &frame) == Look::Placed && frame == m_frame) m_standing = place.content;
+}
+
+void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
+    if (m_window == 0 || m_stage == Stage::TakenOver) return;
+    if (m_stage == Stage::Idle) m_asked = standing;
+    bool placed = false, frameChanged = false;
+    if (LookNow(window, placed, frameChanged) && placed) {
+        Aim(window);
+    } else {
+        m_stage = Stage::Idle;
+    }
+}
+
 void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     if (m_window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -281,6 +312,9 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
+            // Moved or resized from outside (or the start of a takeover):
+            // looked at once this pump's events are in.
+            if (m_stage == Stage::Idle) m_standingStale = true;
             break;
         case UnmapNotify:
             // A manager gone (the window back on the root) or another
@@ -289,7 +323,11 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // follow to itself). The content is to stand where it stood,
             // or where it was going; whether the frame changed is seen
             // once all has settled.
-            if (m_stage == Stage::Idle) m_asked = standing;
+            // Where it stood is the last look under the frame that is
+            // going: the window's own reading may be of the events that
+            // came since (the old manager's end having put the window
+            // back at its frame's corner).
+            if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
@@ -310,7 +348,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
-    if (m_stage == Stage::Idle) return;
+    if (m_stage == Stage::Idle) {
+        if (m_standingStale) NoteStanding(window);
+        return;
+    }
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) {
         m_stage = Stage::Idle;
         return;
@@ -341,6 +382,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
 
 #else
 void ContentPlacement::Start(SDL_Window*, PointI) {}
+void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
 void ContentPlacement::Advance(SDL_Window*) {}
 #endif
