@@ -136,7 +136,8 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) 
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr) {
+Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr,
+            PointI* inFrame = nullptr) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -168,6 +169,10 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     }
     reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
+    if (inFrame != nullptr) {
+        *inFrame = reading.reparented ? PointI(reading.content.x - reading.frame.x, reading.content.y - reading.frame.y)
+                                      : PointI(0, 0);
+    }
     place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
@@ -202,7 +207,7 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return false;
     ::Window frame = 0;
-    const Look look = LookAt(x.display, x.window, m_place, &frame);
+    const Look look = LookAt(x.display, x.window, m_place, &frame, &m_inFrame);
     placed = look == Look::Placed;
     if (placed) {
         m_looked = true;
@@ -286,10 +291,15 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
         return;
     FramedPlace place;
     ::Window frame = 0;
-    // Under another frame than the one known (or none), a takeover has
-    // begun: the content now stands where the manager that ended left it,
-    // not where it stood.
-    if (LookAt(x.display, x.window, place, &frame) == Look::Placed && frame == m_frame) m_standing = place.content;
+    PointI inFrame;
+    // Under another frame than the one known (or none), or moved inside
+    // it, a takeover has begun: a manager that ends puts the content at
+    // its frame's corner before it gives the window back to the root, and
+    // the content stands where that one left it, not where it stood. A
+    // move or resize from outside moves the frame with the content in it.
+    if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
+        inFrame == m_inFrame)
+        m_standing = place.content;
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {

@@ -138,6 +138,7 @@ private:
     // The content's corner at the last look under the frame known (a
     // look of the placement's own, or one after a move from outside).
     PointI m_standing;
+    PointI m_inFrame;  // the content's corner in its frame at the last look
     bool m_standingStale = false;
     PointI m_before;
     PointI m_request;
