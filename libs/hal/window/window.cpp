@@ -152,6 +152,8 @@ void Window::ReadNativeGeometry() {
     if (m_native == nullptr) return;
     int x = 0, y = 0;
     SDL_GetWindowPosition(m_native, &x, &y);
+    window::PointI corner;
+    if (window::ContentCornerInsideItsBorder(m_native, corner)) x = corner.x, y = corner.y;
     const window::ServerSize size = window::ReadServerSize(m_native);
     const int w = size.width, h = size.height;
     int top = 0, left = 0, bottom = 0, right = 0;

@@ -37,6 +37,13 @@ FramedPlace FramedPlaceFrom(const FrameReading& reading) {
                                   reading.content.y - (reading.frame.y + reading.frameBorder));
         place.decoration = reading.frame;
         place.decorationEnd = PointI(reading.frame.x + reading.frameSize.x, reading.frame.y + reading.frameSize.y);
+    } else if (reading.border > 0) {
+        // Not framed, the window's own border is its decoration: a move
+        // places the border's outer corner.
+        const int b = reading.border;
+        place.moveOffset = PointI(b, b);
+        place.decoration = PointI(reading.content.x - b, reading.content.y - b);
+        place.decorationEnd = PointI(place.decorationEnd.x + b, place.decorationEnd.y + b);
     }
     return place;
 }
@@ -69,24 +76,14 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
     return PointI(request.x - (landed.x - target.x), request.y - (landed.y - target.y));
 }
 
-math::Rect<int> NativeWorkAreaOf(PointI content, PointI size) {
-    NativeScreen screens[12];
-    size_t count = 0;
-    const int displays = std::min(SDL_GetNumVideoDisplays(), 12);
-    for (int i = 0; i < displays; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-        screens[count].index = i;
-        screens[count].frame = RectD(bounds.x, bounds.y, bounds.w, bounds.h);
-        ++count;
-    }
-    if (count == 0) return math::Rect<int>(content.x, content.y, size.x, size.y);
-    const NativeScreen& screen = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, size.x, size.y), 0)];
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(screen.index, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        return math::Rect<int>(usable.x, usable.y, usable.w, usable.h);
-    return math::Rect<int>(int(screen.frame.x), int(screen.frame.y), int(screen.frame.width),
-                           int(screen.frame.height));
+math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, const FramedPlace& place) {
+    int left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    if (place.decoration.x > asked.x) left = std::max(left, place.decoration.x);
+    if (place.decoration.y > asked.y) top = std::max(top, place.decoration.y);
+    if (place.decorationEnd.x < asked.x + place.size.x) right = std::min(right, place.decorationEnd.x);
+    if (place.decorationEnd.y < asked.y + place.size.y) bottom = std::min(bottom, place.decorationEnd.y);
+    if (right <= left || bottom <= top) return area;
+    return math::Rect<int>(left, top, right - left, bottom - top);
 }
 
 #if TVK_HAVE_X11
@@ -112,24 +109,14 @@ enum class Look { Placed, NotShown, Gone };
 
 // The decoration the manager publishes left of and above the window, if any.
 bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) {
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                         &after, &data) == Success &&
-                      type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
-    if (read) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        reading.extentLeft = int(values[0]);
-        reading.extentRight = int(values[1]);
-        reading.extentTop = int(values[2]);
-        reading.extentBottom = int(values[3]);
-    }
-    if (data != nullptr) XFree(data);
-    return read;
+    long values[4];
+    if (ReadCardinals(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", True), values, 4) != 4)
+        return false;
+    reading.extentLeft = int(values[0]);
+    reading.extentRight = int(values[1]);
+    reading.extentTop = int(values[2]);
+    reading.extentBottom = int(values[3]);
+    return true;
 }
 
 // One look at where the window stands, with no other client served between
@@ -146,6 +133,7 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     const ::Window root = attributes.root;
     FrameReading reading;
     reading.size = PointI(attributes.width, attributes.height);
+    reading.border = attributes.border_width;
     ::Window child = 0;
     if (!XTranslateCoordinates(display, window, root, 0, 0, &reading.content.x, &reading.content.y, &child))
         return Look::Gone;
@@ -179,6 +167,17 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
 
 
 }  // namespace
+
+bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner) {
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x))
+        return false;
+    XWindowAttributes attributes;
+    ::Window child = 0;
+    return XGetWindowAttributes(x.display, x.window, &attributes) != 0 && attributes.border_width > 0 &&
+           XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &corner.x, &corner.y, &child);
+}
 
 void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     m_stage = Stage::Idle;
@@ -221,8 +220,13 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
 void ContentPlacement::Aim(SDL_Window* window) {
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
-    m_target = FramedContentTarget(m_asked, m_place, NativeWorkAreaOf(m_asked, m_place.size),
-                                   minWidth > 0 ? minWidth : -1, minHeight > 0 ? minHeight : -1);
+    WorkAreaFrom from = WorkAreaFrom::Screen;
+    math::Rect<int> area = NativeWorkAreaOf(m_asked, m_place.size, &from);
+    // With no work area to go by, the window is not moved over what the
+    // manager kept it from.
+    if (from == WorkAreaFrom::Screen) area = AreaTheManagerKept(area, m_asked, m_place);
+    m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
+                                   minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;
@@ -391,6 +395,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
 }
 
 #else
+bool ContentCornerInsideItsBorder(SDL_Window*, PointI&) { return false; }
 void ContentPlacement::Start(SDL_Window*, PointI) {}
 void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}

@@ -22,6 +22,7 @@
 #include <cstddef>
 
 #include "hal/window/window_geometry.h"
+#include "hal/window/work_area.h"
 #include "math/geometry/point.h"
 #include "math/geometry/rect.h"
 
@@ -29,8 +30,6 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace tvk::window {
-
-using PointI = math::Point<int>;
 
 // What the server and the manager say of a shown window, on the root.
 struct FrameReading {
@@ -43,6 +42,7 @@ struct FrameReading {
     PointI size;                        // the content's width and height
     PointI frameSize;                   // the ancestor's outer width and height, its border counted
     int extentRight = 0, extentBottom = 0;
+    int border = 0;  // the window's own X border (dwm gives one to a window it does not frame)
 };
 
 // Where a shown window stands, and how the manager reads its moves.
@@ -77,11 +77,20 @@ PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 // lands it on target.
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 
-// The native work area of the display that holds most of the rectangle at
-// `content` of `size`: its bounds less the panels a manager keeps clear
-// (_NET_WORKAREA); the display's bounds where none is published, the
-// rectangle itself where there is no display.
-math::Rect<int> NativeWorkAreaOf(PointI content, PointI size);
+// Where nothing tells the work area (no manager's, no dock's strut), the
+// place the manager gave the window as it framed it does: an edge of the
+// area the manager kept even the decoration further in from than the
+// window was asked for (dwm below its bar, which it publishes nothing of)
+// is where it put the decoration's. `asked` is the content's corner asked
+// for, `area` the screen's.
+math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, const FramedPlace& place);
+
+// Window thread: the content's corner on the root where the window has an
+// X border of its own (dwm gives one to the windows it does not frame):
+// the video library reads the window's place as its border's outer corner
+// then, one border off the content. False without a border, off X, or
+// once the window or the display has gone.
+bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 
 // The placement of one window (window thread). Started right after the
 // window asked for at `asked` (its content's corner) has been shown: when

@@ -12,7 +12,8 @@
 //   and fluxbox too);
 // - a place saved on a 1920 x 1080 screen, dragged there from outside,
 //   opens whole, decoration and all, at the next start with the same home
-//   on a 1024 x 768 one (under fluxbox too);
+//   on a 1024 x 768 one (under fluxbox too; under awesome and dwm, which
+//   keep a bar at the top and publish no work area, below the bar);
 // - the manager's close (openbox's on a pager's _NET_CLOSE_WINDOW; twm's
 //   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
 //   window) ends the client by itself: exit code 0, a quiet log, no crash
@@ -257,8 +258,12 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
     // height read from twm's frame (openbox and fluxbox publish all four
     // sides in one property, which the first case reads already), or no
     // decoration at all.
-    std::vector<Case> cases = {{"dragged to 1000,600", 1000, 600, false}};
-    if (GetParam() == WindowManagerKind::Bare || GetParam() == WindowManagerKind::Twm) {
+    // Under awesome and dwm, which keep a bar at the top and publish no work
+    // area, the second alone: the top below the bar.
+    const bool topBar = GetParam() == WindowManagerKind::Awesome || GetParam() == WindowManagerKind::Dwm;
+    std::vector<Case> cases;
+    if (!topBar) cases.push_back({"dragged to 1000,600", 1000, 600, false});
+    if (GetParam() == WindowManagerKind::Bare || GetParam() == WindowManagerKind::Twm || topBar) {
         cases.push_back({"dragged to 100,100", 100, 100, true});
     }
     for (const Case& c : cases) {
@@ -306,9 +311,14 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
                     decoration.y + decoration.height <= kScreenHeight)
             << "the decoration is not whole on the screen: " << decoration << " around " << place;
         if (c.topMoved) {
-            // Its left edge was on this screen: it stays; only the top came down.
+            // Its left edge was on this screen: it stays; only the top came
+            // down, to the screen's top or the bar's bottom.
+            const int bar = small.TopBarHeight();
+            if (topBar) {
+                EXPECT_GT(bar, 0) << "no bar at the top: no test";
+            }
             EXPECT_EQ(place.x, saved.x);
-            EXPECT_EQ(decoration.y, 0) << decoration << " around " << place;
+            EXPECT_EQ(decoration.y, bar) << decoration << " around " << place;
         } else {
             // Off the right: brought back only as far as the right edge.
             EXPECT_EQ(decoration.x + decoration.width, kScreenWidth) << decoration << " around " << place;
@@ -742,7 +752,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
-                                           WindowManagerKind::Twm, WindowManagerKind::Fluxbox),
+                                           WindowManagerKind::Twm, WindowManagerKind::Fluxbox,
+                                           WindowManagerKind::Awesome, WindowManagerKind::Dwm),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenSize,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,

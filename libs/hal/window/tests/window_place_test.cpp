@@ -159,6 +159,11 @@ private:
 
 // A tiling layout, not the record, decides where a window stands.
 TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
+// The suite's desktops and the two that keep a bar at the screen's top and
+// publish no work area, for the tests the bar matters to.
+Desktops AndUnderTopBars() {
+    return Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm});
+}
 
 class WindowPlace : public WindowFixture {
 protected:
@@ -240,6 +245,9 @@ std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
 }
 
+// Under awesome and dwm too, which keep a bar where the screen's top-left
+// corner case opens, and under dwm a border of its own around the content.
+TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndUnderTopBars());
 TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -505,12 +513,19 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
 // A place saved on a larger screen (1920 x 1080: a monitor since taken
 // away, a resolution since lowered) opens the window whole on this one
 // (1024 x 768), its content and its decoration's top-left corner, moved
-// only as far as it must, and the window saves where it is.
+// only as far as it must, and the window saves where it is. Under a
+// manager that keeps a bar along the top and publishes no work area
+// (awesome's bar reserves its edge, dwm's says nothing), below the bar.
+TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndUnderTopBars());
 TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const int screenWidth = DisplayWidth(observer.Get(), DefaultScreen(observer.Get()));
     const int screenHeight = observer.ScreenHeight();
+    const int bar = Desktop().TopBarHeight();
+    if (DesktopUnderTest() == WindowManagerKind::Awesome || DesktopUnderTest() == WindowManagerKind::Dwm) {
+        ASSERT_GT(bar, 0) << "no bar at the top: no test";
+    }
     // The records as a 1920 x 1080 screen saved them (y upwards).
     struct Case {
         const char* name;
@@ -531,7 +546,7 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
         EXPECT_LE(seen.x + seen.width, screenWidth);
         EXPECT_LE(seen.y + seen.height, screenHeight);
         EXPECT_GE(seen.frameX, 0);
-        EXPECT_GE(seen.frameY, 0);
+        EXPECT_GE(seen.frameY, bar) << "over the bar at the top";
         EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight));
         if (c.sizeKept) {
             EXPECT_EQ(seen.width, 800);
@@ -542,11 +557,12 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
         }
     }
     // Moved only as far as it must: where the left edge was on the screen,
-    // it stays; the top of the decoration stands on the screen's.
+    // it stays; the top of the decoration stands on the screen's, or on
+    // the bar's bottom.
     Packet record = SavedPosition(100, 1080 - 100 - 600, 800, 600), own;
     const SeenPlace seen = Start(record, observer, own);
     EXPECT_EQ(seen.x, 100);
-    EXPECT_EQ(seen.frameY, 0);
+    EXPECT_EQ(seen.frameY, bar);
 }
 
 // A size saved on a larger screen is asked for again as the client asks
