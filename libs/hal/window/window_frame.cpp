@@ -217,14 +217,16 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
     return look != Look::Gone;
 }
 
-void ContentPlacement::Aim(SDL_Window* window) {
+void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
     WorkAreaFrom from = WorkAreaFrom::Screen;
     math::Rect<int> area = NativeWorkAreaOf(m_asked, m_place.size, &from);
     // With no work area to go by, the window is not moved over what the
-    // manager kept it from.
-    if (from == WorkAreaFrom::Screen) area = AreaTheManagerKept(area, m_asked, m_place);
+    // manager kept it from. Taken over, it stands where the manager that
+    // ended left it (its frame's corner, short of where the content stood),
+    // which no manager kept it from.
+    if (from == WorkAreaFrom::Screen && !takenOver) area = AreaTheManagerKept(area, m_asked, m_place);
     m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
@@ -345,6 +347,7 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = true;
             break;
         case MapNotify:
             // Shown at last by a manager that took it over from one that
@@ -352,6 +355,7 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             if (m_stage != Stage::Idle || m_frame != 0) return;
             m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
             break;
@@ -387,7 +391,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
         // The same frame shown again (a window restored from an icon) is
         // where its manager keeps it.
         if (frameChanged) {
-            Aim(window);
+            Aim(window, m_hadStood);
         } else {
             m_stage = Stage::Idle;
         }

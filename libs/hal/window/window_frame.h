@@ -128,7 +128,9 @@ public:
 private:
     enum class Stage { Idle, Answering, TakenOver };
     bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
-    void Aim(SDL_Window* window);
+    // `takenOver`: the aim of a takeover of a window that stood shown,
+    // once the new frame has settled.
+    void Aim(SDL_Window* window, bool takenOver = false);
     void Ask();
     void Step(SDL_Window* window);
     // Idle, after a ConfigureNotify: where the content stands under the
@@ -148,6 +150,7 @@ private:
     // look of the placement's own, or one after a move from outside).
     PointI m_standing;
     PointI m_inFrame;  // the content's corner in its frame at the last look
+    bool m_hadStood = false;  // taken over from where it stood, not shown at last
     bool m_standingStale = false;
     PointI m_before;
     PointI m_request;
