@@ -240,7 +240,16 @@ bool Window::OwnSizeHandler(float w, float h) {
         // never less than its minimum: the size asked is the one to come
         // back to on a larger screen, not one to open past this one's edges.
         const window::Borders borders = DecorationBorders();
-        const math::Rect<double> area = WorkAreaOf(content);
+        math::Rect<double> area = WorkAreaOf(content);
+        math::Rect<int> kept;
+        if (m_placement.KeptArea(kept)) {
+            // A bar the manager put the window below, where it publishes
+            // no work area, is left free too.
+            const math::Rect<double> keptArea = window::ToBottomLeft(
+                math::Rect<double>(kept.x, kept.y, kept.width, kept.height), FirstDisplay());
+            const math::Rect<double> both = area.Intersection(keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
+        }
         const math::Point<int> largest = window::LargestContentIn(int(area.width), int(area.height), borders);
         double fittedWidth = std::min(tw, largest.x), fittedHeight = std::min(th, largest.y);
         window::ClampToMinimum(fittedWidth, fittedHeight, m_params.minClientWidth, m_params.minClientHeight);

@@ -226,7 +226,19 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     // manager kept it from. Taken over, it stands where the manager that
     // ended left it (its frame's corner, short of where the content stood),
     // which no manager kept it from.
-    if (from == WorkAreaFrom::Screen && !takenOver) area = AreaTheManagerKept(area, m_asked, m_place);
+    if (from == WorkAreaFrom::Screen && !takenOver) {
+        area = AreaTheManagerKept(area, m_asked, m_place);
+        // What a manager kept the window from once (its bar) it keeps it
+        // from later too, when the window stands where it was put.
+        if (m_hasKeptArea) {
+            const math::Rect<int> both = area.Intersection(m_keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
+        }
+        m_keptArea = area;
+        m_hasKeptArea = true;
+    }
+    // Another manager's edges are its own.
+    if (takenOver) m_hasKeptArea = false;
     m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;

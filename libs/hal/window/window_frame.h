@@ -124,6 +124,12 @@ public:
     // unframed).
     Borders Decoration() const { return m_looked ? DecorationOf(m_place) : Borders{}; }
     bool KnowsDecoration() const { return m_looked; }
+    // Where no work area is published: the native area the manager kept
+    // the window inside of (its place's aim counted it); false when none.
+    bool KeptArea(math::Rect<int>& area) const {
+        if (m_hasKeptArea) area = m_keptArea;
+        return m_hasKeptArea;
+    }
 
 private:
     enum class Stage { Idle, Answering, TakenOver };
@@ -151,6 +157,8 @@ private:
     PointI m_standing;
     PointI m_inFrame;  // the content's corner in its frame at the last look
     bool m_hadStood = false;  // taken over from where it stood, not shown at last
+    math::Rect<int> m_keptArea;
+    bool m_hasKeptArea = false;
     bool m_standingStale = false;
     PointI m_before;
     PointI m_request;

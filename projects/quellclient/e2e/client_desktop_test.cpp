@@ -759,7 +759,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenSize,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox,
-                                           WindowManagerKind::Icewm),
+                                           WindowManagerKind::Icewm, WindowManagerKind::Awesome),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,

@@ -572,6 +572,11 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
 // the minimum with its top-left corner on the screen), wherever its place
 // was saved, and each ask again leaves it so. The record it saves is its
 // place and size as they stand.
+// Under awesome too, whose bar's strut leaves its edge free (dwm's bar,
+// which says nothing of itself, is left free only where dwm put the window
+// below it).
+TVK_TEST_ON_DESKTOPS(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea,
+                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome}));
 TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
@@ -608,8 +613,13 @@ TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
         const SeenPlace seen = observer.Read(XWindowOf(window));
         ASSERT_TRUE(seen.ok);
         // Read once the manager has settled (icewm publishes it once its
-        // task bar is up).
-        const std::array<int, 4> area = observer.WorkArea();
+        // task bar is up); under a bar and no work area, the screen below
+        // the bar.
+        std::array<int, 4> area = observer.WorkArea();
+        if (area[1] == 0 && Desktop().TopBarHeight() > 0) {
+            area[1] = Desktop().TopBarHeight();
+            area[3] -= area[1];
+        }
         const int frameWidth = seen.frameEndX - seen.frameX, frameHeight = seen.frameEndY - seen.frameY;
         if (c.minWidth + frameWidth - seen.width > area[2] || c.minHeight + frameHeight - seen.height > area[3]) {
             EXPECT_EQ(seen.width, c.minWidth);
