@@ -720,7 +720,8 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         // The window's events are pumped meanwhile, as a running program
         // pumps them: the old manager's end and the new one's framing reach
         // it as they come.
-        std::future<bool> started = std::async(std::launch::async, [&] { return Desktop().StartManager(second); });
+        const WindowManagerKind next = second;
+        std::future<bool> started = std::async(std::launch::async, [next] { return Desktop().StartManager(next); });
         PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
         ASSERT_TRUE(started.get());
         ASSERT_TRUE(PumpUntil(window, [&] {
