@@ -21,8 +21,9 @@ PACKAGES=(
   # desktop: openbox sets the EWMH hints and reparents, twm reparents and sets
   # none, i3 tiles, mutter (GNOME's) and metacity frame larger than they
   # publish, fluxbox borders its frame, icewm keeps a task bar; awesome and
-  # dwm keep a bar at the top and publish no work area.
-  openbox twm i3-wm mutter metacity fluxbox icewm awesome dwm
+  # dwm keep a bar at the top and publish no work area; xfwm4 takes a window
+  # over from another manager.
+  openbox twm i3-wm mutter metacity fluxbox icewm awesome dwm xfwm4
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core

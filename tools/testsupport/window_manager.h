@@ -69,7 +69,7 @@ extern char** environ;
 
 namespace tvk::test {
 
-enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Awesome, Dwm };
+enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Awesome, Dwm, Xfwm4 };
 
 inline const char* WindowManagerName(WindowManagerKind kind) {
     switch (kind) {
@@ -82,6 +82,7 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
         case WindowManagerKind::Icewm: return "icewm";
         case WindowManagerKind::Awesome: return "awesome";
         case WindowManagerKind::Dwm: return "dwm";
+        case WindowManagerKind::Xfwm4: return "xfwm4";
         case WindowManagerKind::Bare: break;
     }
     return "none";
@@ -92,7 +93,7 @@ inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& k
     for (WindowManagerKind k : {WindowManagerKind::Bare, WindowManagerKind::Openbox, WindowManagerKind::Twm,
                                 WindowManagerKind::I3, WindowManagerKind::Mutter, WindowManagerKind::Metacity,
                                 WindowManagerKind::Fluxbox, WindowManagerKind::Icewm, WindowManagerKind::Awesome,
-                                WindowManagerKind::Dwm}) {
+                                WindowManagerKind::Dwm, WindowManagerKind::Xfwm4}) {
         if (name == WindowManagerName(k)) {
             kind = k;
             return true;
@@ -174,6 +175,11 @@ public:
             case WindowManagerKind::I3:
                 if (!WriteI3Config()) return false;
                 command.insert(command.end(), {"-c", m_files.back()});
+                break;
+            case WindowManagerKind::Xfwm4:
+                // Xfce's manager, without its compositor (a desktop's own
+                // choice, and nothing the window's place depends on).
+                command.push_back("--compositor=off");
                 break;
             case WindowManagerKind::Mutter:
                 if (!StartSessionBus()) return false;

@@ -160,6 +160,11 @@ void Window::ReadNativeGeometry() {
     if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const int display = SDL_GetWindowDisplayIndex(m_native);
     const uint32_t flags = SDL_GetWindowFlags(m_native);
+    const window::Borders decoration = m_placement.KnowsDecoration()
+                                           ? m_placement.Decoration()
+                                           : window::Borders{double(left), double(top), double(right), double(bottom)};
+    const math::Rect<int> area = window::NativeWorkAreaOf(window::PointI(x, y), window::PointI(w, h));
+    m_largestContent.store(window::LargestContentIn(area.width, area.height, decoration));
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
@@ -229,14 +234,60 @@ bool Window::OwnSizeHandler(float w, float h) {
             std::lock_guard<std::mutex> lock(m_geometryMutex);
             content = m_cachedContent;
         }
-        if (int(content.width) != tw || int(content.height) != th) {
-            // The manager may refuse or change it: the size had is told,
-            // as after a resize from outside.
-            window::RequestSize(m_native, tw, th);
-            OnSize();
+        if (int(content.width) == tw && int(content.height) == th) return;
+        // Asked for whatever it was saved at, the window is given no more
+        // than its screen's work area holds, the decoration counted, and
+        // never less than its minimum: the size asked is the one to come
+        // back to on a larger screen, not one to open past this one's edges.
+        const window::Borders borders = DecorationBorders();
+        math::Rect<double> area = WorkAreaOf(content);
+        math::Rect<int> kept;
+        if (m_placement.KeptArea(kept)) {
+            // A bar the manager put the window below, where it publishes
+            // no work area, is left free too.
+            const math::Rect<double> keptArea = window::ToBottomLeft(
+                math::Rect<double>(kept.x, kept.y, kept.width, kept.height), FirstDisplay());
+            const math::Rect<double> both = area.Intersection(keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
         }
+        const math::Point<int> largest = window::LargestContentIn(int(area.width), int(area.height), borders);
+        double fittedWidth = std::min(tw, largest.x), fittedHeight = std::min(th, largest.y);
+        window::ClampToMinimum(fittedWidth, fittedHeight, m_params.minClientWidth, m_params.minClientHeight);
+        const int fw = int(fittedWidth), fh = int(fittedHeight);
+        // A resize keeps the top-left corner (y upwards: the top is y + height).
+        math::Rect<double> asked = content;
+        asked.width = fw;
+        asked.height = fh;
+        asked.y = content.y + content.height - fh;
+        const math::Rect<double> fitted = window::FitContentInArea(asked, borders, area, m_params.minClientWidth,
+                                                                   m_params.minClientHeight);
+        // The manager may refuse or change it: the size had is told, as
+        // after a resize from outside (and a size cut to the area is told
+        // as the one had, whether it changed or not).
+        if (int(content.width) != fw || int(content.height) != fh) window::RequestSize(m_native, fw, fh);
+        // Grown past the area's right or bottom edge (a place left on a
+        // smaller screen, its size saved on a larger one), it comes back
+        // inside, as the start brings it.
+        if (fitted.x != asked.x || fitted.y != asked.y) {
+            const math::Rect<double> native = window::FromBottomLeft(content, FirstDisplay());
+            m_placement.Refit(m_native, window::PointI(int(native.x), int(native.y)));
+        }
+        OnSize();
     });
     return true;
+}
+
+window::Borders Window::DecorationBorders() const {
+    // A manager that publishes no extents (twm) frames the window all the
+    // same: the placement has read its frame.
+    if (m_placement.KnowsDecoration()) return m_placement.Decoration();
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    return m_borders;
+}
+
+math::Rect<double> Window::FirstDisplay() const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    return m_firstDisplay;
 }
 
 void Window::SetPosition(int x, int y) {

@@ -72,6 +72,9 @@ public:
     float GetHeight() const { return m_height.load(); }
     int GetClientWidth() const { return m_clientWidth.load(); }
     int GetClientHeight() const { return m_clientHeight.load(); }
+    // The largest content the work area of the window's screen holds, its
+    // decoration counted (as last read): a size asked past it is cut to it.
+    math::Point<int> GetLargestClientSize() const { return m_largestContent.load(); }
     // (x, y) is the frame's top-left corner, y downwards from the top of the
     // first display.
     void SetPosition(int x, int y);
@@ -177,6 +180,10 @@ private:
     void StoreClientSize();
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
+    // Window thread: the decoration around the content (the placement's
+    // reading once it has one, else the video library's).
+    window::Borders DecorationBorders() const;
+    math::Rect<double> FirstDisplay() const;
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
     // Window thread: whether the manager holds the window maximised or full
     // screen (a minimum is then held back).
@@ -191,6 +198,7 @@ private:
     std::atomic<float> m_height{0.0f};
     std::atomic<int32_t> m_clientWidth{0};
     std::atomic<int32_t> m_clientHeight{0};
+    std::atomic<math::Point<int>> m_largestContent{math::Point<int>{0, 0}};
     bool m_resizable = true;
     WindowOwner* m_app = nullptr;
     SavePositionHook m_saveHook;

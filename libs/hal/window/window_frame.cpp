@@ -48,12 +48,16 @@ FramedPlace FramedPlaceFrom(const FrameReading& reading) {
     return place;
 }
 
+Borders DecorationOf(const FramedPlace& place) {
+    return Borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
+                   double(place.decorationEnd.x - (place.content.x + place.size.x)),
+                   double(place.decorationEnd.y - (place.content.y + place.size.y))};
+}
+
 math::Rect<int> FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& area,
                                     int minWidth, int minHeight) {
     // The decoration around the content, as the fitting counts it.
-    const Borders borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
-                          double(place.decorationEnd.x - (place.content.x + place.size.x)),
-                          double(place.decorationEnd.y - (place.content.y + place.size.y))};
+    const Borders borders = DecorationOf(place);
     // The fitting's coordinates are y upwards: the area is its own
     // reference, so that its top-left is kept where the frame is too large.
     const RectD areaD(area.x, area.y, area.width, area.height);
@@ -119,7 +123,8 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) 
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr) {
+Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr,
+            PointI* inFrame = nullptr) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -152,6 +157,10 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     }
     reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
+    if (inFrame != nullptr) {
+        *inFrame = reading.reparented ? PointI(reading.content.x - reading.frame.x, reading.content.y - reading.frame.y)
+                                      : PointI(0, 0);
+    }
     place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
@@ -197,23 +206,39 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return false;
     ::Window frame = 0;
-    const Look look = LookAt(x.display, x.window, m_place, &frame);
+    const Look look = LookAt(x.display, x.window, m_place, &frame, &m_inFrame);
     placed = look == Look::Placed;
     if (placed) {
+        m_looked = true;
+        m_standing = m_place.content;
         frameChanged = frame != m_frame;
         m_frame = frame;
     }
     return look != Look::Gone;
 }
 
-void ContentPlacement::Aim(SDL_Window* window) {
+void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
     WorkAreaFrom from = WorkAreaFrom::Screen;
     math::Rect<int> area = NativeWorkAreaOf(m_asked, m_place.size, &from);
     // With no work area to go by, the window is not moved over what the
-    // manager kept it from.
-    if (from == WorkAreaFrom::Screen) area = AreaTheManagerKept(area, m_asked, m_place);
+    // manager kept it from. Taken over, it stands where the manager that
+    // ended left it (its frame's corner, short of where the content stood),
+    // which no manager kept it from.
+    if (from == WorkAreaFrom::Screen && !takenOver) {
+        area = AreaTheManagerKept(area, m_asked, m_place);
+        // What a manager kept the window from once (its bar) it keeps it
+        // from later too, when the window stands where it was put.
+        if (m_hasKeptArea) {
+            const math::Rect<int> both = area.Intersection(m_keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
+        }
+        m_keptArea = area;
+        m_hasKeptArea = true;
+    }
+    // Another manager's edges are its own.
+    if (takenOver) m_hasKeptArea = false;
     m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
@@ -276,6 +301,36 @@ void ContentPlacement::Step(SDL_Window* window) {
     Ask();
 }
 
+void ContentPlacement::NoteStanding(SDL_Window* window) {
+    m_standingStale = false;
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x) || x.window != m_window)
+        return;
+    FramedPlace place;
+    ::Window frame = 0;
+    PointI inFrame;
+    // Under another frame than the one known (or none), or moved inside
+    // it, a takeover has begun: a manager that ends puts the content at
+    // its frame's corner before it gives the window back to the root, and
+    // the content stands where that one left it, not where it stood. A
+    // move or resize from outside moves the frame with the content in it.
+    if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
+        inFrame == m_inFrame)
+        m_standing = place.content;
+}
+
+void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
+    if (m_window == 0 || m_stage == Stage::TakenOver) return;
+    if (m_stage == Stage::Idle) m_asked = standing;
+    bool placed = false, frameChanged = false;
+    if (LookNow(window, placed, frameChanged) && placed) {
+        Aim(window);
+    } else {
+        m_stage = Stage::Idle;
+    }
+}
+
 void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     if (m_window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -285,6 +340,9 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
+            // Moved or resized from outside (or the start of a takeover):
+            // looked at once this pump's events are in.
+            if (m_stage == Stage::Idle) m_standingStale = true;
             break;
         case UnmapNotify:
             // A manager gone (the window back on the root) or another
@@ -293,10 +351,15 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // follow to itself). The content is to stand where it stood,
             // or where it was going; whether the frame changed is seen
             // once all has settled.
-            if (m_stage == Stage::Idle) m_asked = standing;
+            // Where it stood is the last look under the frame that is
+            // going: the window's own reading may be of the events that
+            // came since (the old manager's end having put the window
+            // back at its frame's corner).
+            if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = true;
             break;
         case MapNotify:
             // Shown at last by a manager that took it over from one that
@@ -304,6 +367,7 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             if (m_stage != Stage::Idle || m_frame != 0) return;
             m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
             break;
@@ -314,7 +378,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
-    if (m_stage == Stage::Idle) return;
+    if (m_stage == Stage::Idle) {
+        if (m_standingStale) NoteStanding(window);
+        return;
+    }
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) {
         m_stage = Stage::Idle;
         return;
@@ -336,7 +403,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
         // The same frame shown again (a window restored from an icon) is
         // where its manager keeps it.
         if (frameChanged) {
-            Aim(window);
+            Aim(window, m_hadStood);
         } else {
             m_stage = Stage::Idle;
         }
@@ -346,6 +413,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
 #else
 bool ContentCornerInsideItsBorder(SDL_Window*, PointI&) { return false; }
 void ContentPlacement::Start(SDL_Window*, PointI) {}
+void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
 void ContentPlacement::Advance(SDL_Window*) {}
 #endif

@@ -109,6 +109,17 @@ protected:
         return last;
     }
 
+    // The window size the client saved in its home (the options
+    // "WindowWidth" and "WindowHeight").
+    bool SavedSize(int& width, int& height) const {
+        std::string w, h;
+        if (!SavedOption(m_home.Path(), "WindowWidth", w) || !SavedOption(m_home.Path(), "WindowHeight", h))
+            return false;
+        width = std::atoi(w.c_str());
+        height = std::atoi(h.c_str());
+        return true;
+    }
+
     // The place the client saved in its home: its preferences' line
     // "WindowSavedPosition" holds the content's left, bottom (from the
     // screen's bottom), width and height, 4 bytes each, high byte first.
@@ -296,6 +307,111 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
         ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
         EXPECT_TRUE(small.ManagerRuns()) << "the smaller desktop's manager ended";
     }
+}
+
+// A size saved by a session on a 1920 x 1080 screen (the window resized
+// there from outside, as a user drags it), the next start with the same
+// home on a smaller screen: the window opens inside it, as large as its
+// work area holds but no less than its minimum (on 640 x 480 the minimum,
+// its decoration's top-left corner on the screen), and stays so; the size
+// saved there is still the larger one, which the next start on the larger
+// screen opens at again, whole on it.
+class ClientScreenSize : public ClientScreenChange {};
+
+TEST_P(ClientScreenSize, ASizeSavedOnALargerScreenIsCutToTheSmallerOneAndKeptForTheLarger) {
+    constexpr int kSavedWidth = 1500, kSavedHeight = 1000;
+    // The client's minimum canvas.
+    constexpr int kMinWidth = 765, kMinHeight = 503;
+    const auto startOnTheLargerScreen = [&](bool resize) {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        Place place = SettledPlace(input);
+        if (resize) {
+            ASSERT_TRUE(MoveResizeFromOutside(m_display.Name(), input.FoundWindow(), 100, 40, kSavedWidth,
+                                              kSavedHeight));
+            ASSERT_TRUE(tvk::test::WaitFor([&] {
+                Place now;
+                return input.ContentRect(now.x, now.y, now.width, now.height) && now.width == kSavedWidth &&
+                       now.height == kSavedHeight;
+            }, 10s)) << "not resized from " << place;
+            place = SettledPlace(input);
+        }
+        EXPECT_EQ(place.width, kSavedWidth);
+        EXPECT_EQ(place.height, kSavedHeight);
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.width <= 1920 && place.y + place.height <= 1080)
+            << place;
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        int width = 0, height = 0;
+        ASSERT_TRUE(SavedSize(width, height));
+        EXPECT_EQ(width, kSavedWidth);
+        EXPECT_EQ(height, kSavedHeight);
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnTheLargerScreen(true));
+    struct Screen {
+        const char* geometry;
+        int width, height;
+    };
+    for (const Screen& screen : {Screen{"1024x768x24", 1024, 768}, Screen{"640x480x24", 640, 480}}) {
+        SCOPED_TRACE(screen.geometry);
+        TestDesktop small(GetParam(), screen.geometry);
+        ASSERT_TRUE(small.Ok());
+        XInput input(small.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input, {"DISPLAY=" + small.Name()}));
+        // Past the layout's asks of the saved size (the first of them 0.08 s
+        // after the start, the last after the resizes have settled).
+        std::this_thread::sleep_for(2s);
+        const Place place = SettledPlace(input);
+        Place decoration;
+        ASSERT_TRUE(input.DecorationRect(decoration.x, decoration.y, decoration.width, decoration.height));
+        const int aroundWidth = decoration.width - place.width, aroundHeight = decoration.height - place.height;
+        if (kMinWidth + aroundWidth > screen.width || kMinHeight + aroundHeight > screen.height) {
+            EXPECT_EQ(place.width, std::max(kMinWidth, std::min(kSavedWidth, screen.width - aroundWidth)));
+            EXPECT_EQ(place.height, std::max(kMinHeight, std::min(kSavedHeight, screen.height - aroundHeight)));
+            EXPECT_TRUE(decoration.x >= 0 && decoration.y >= 0) << "its top-left is off the screen: " << decoration;
+        } else {
+            EXPECT_TRUE(decoration.x >= 0 && decoration.y >= 0 && decoration.x + decoration.width <= screen.width &&
+                        decoration.y + decoration.height <= screen.height)
+                << "the decoration is not whole on the screen: " << decoration << " around " << place;
+            // As large as the screen holds (a manager's panel may hold it
+            // smaller).
+            EXPECT_GE(decoration.width, screen.width - 64) << decoration;
+            EXPECT_GE(decoration.height, screen.height - 64) << decoration;
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        EXPECT_TRUE(small.ManagerRuns()) << "the smaller desktop's manager ended";
+        int width = 0, height = 0;
+        ASSERT_TRUE(SavedSize(width, height));
+        EXPECT_EQ(width, kSavedWidth) << "the saved size was not kept for a larger screen";
+        EXPECT_EQ(height, kSavedHeight) << "the saved size was not kept for a larger screen";
+    }
+    ASSERT_NO_FATAL_FAILURE(startOnTheLargerScreen(false));
+    // The player's own resize on the smaller screen is the size saved.
+    TestDesktop small(GetParam());
+    ASSERT_TRUE(small.Ok());
+    XInput input(small.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input, {"DISPLAY=" + small.Name()}));
+    Place place = SettledPlace(input);
+    // Mutter maximises a window that fills the screen at its map: the
+    // player restores it first, as its title's button does.
+    bool maximised = false, fullScreen = false;
+    if (input.ManagerState(maximised, fullScreen) && maximised) {
+        ASSERT_TRUE(input.AskTheManagerToMaximise(false));
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return input.ManagerState(maximised, fullScreen) && !maximised; }, 10s));
+        place = SettledPlace(input);
+    }
+    ASSERT_TRUE(MoveResizeFromOutside(small.Name(), input.FoundWindow(), place.x, place.y, 900, 600));
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        Place now;
+        return input.ContentRect(now.x, now.y, now.width, now.height) && now.width == 900 && now.height == 600;
+    }, 10s)) << "not resized from " << place;
+    // Past the resize's settling, which stores it.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(SettledPlace(input).width, 900) << "the player's resize was undone\n" << ClientOutput();
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    int width = 0, height = 0;
+    ASSERT_TRUE(SavedSize(width, height));
+    EXPECT_EQ(width, 900);
+    EXPECT_EQ(height, 600);
 }
 
 TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
@@ -619,6 +735,12 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::Fluxbox,
                                            WindowManagerKind::Awesome, WindowManagerKind::Dwm),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenSize,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Twm, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Metacity, WindowManagerKind::Fluxbox,
+                                           WindowManagerKind::Icewm, WindowManagerKind::Awesome),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
