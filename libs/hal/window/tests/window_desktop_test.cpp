@@ -7,8 +7,8 @@
 // and destroyed, nothing waits for ever; destroyed by another client of the
 // display at its making, its show or its hide, it closes once and quietly.
 // Maximised and restored by the manager, with its minimum size asked again
-// as the client asks it at every resize, it keeps its sizes; its start's
-// raise carries a time.
+// as the client asks it at every resize, it keeps its sizes; the manager's
+// own full-screen changes are followed; its start's raise carries a time.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -421,6 +421,71 @@ TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
         EXPECT_EQ(log.Count("[WARN]"), 0u);
     }
+}
+
+// The manager's own change of full screen (a pager's or a task bar's ask,
+// the manager's key) is followed: the window's state is the manager's,
+// and the window's own change after it is carried out (the video system
+// told too, which otherwise believes its last request and asks nothing).
+// Left by the manager, the window has its size and place before; entered by
+// the manager, the manager gives back the place it keeps.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}));
+TEST_F(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    LogCapture log;
+    Window window(&app, systemParams, Params(500, 350));
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    StillState(other, native.id);
+    const auto askTheManager = [&](bool fullScreen) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = native.id;
+        event.xclient.message_type = XInternAtom(other, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = fullScreen ? 1 : 0;
+        event.xclient.data.l[1] = long(XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False));
+        event.xclient.data.l[3] = 2;  // a pager
+        XSendEvent(other, DefaultRootWindow(other), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(other, False);
+    };
+    const auto seenFull = [&](bool on) {
+        return PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.fullScreen == on && (!on || seen.width == screenWidth);
+        });
+    };
+    // Entered by the manager, left by the window.
+    askTheManager(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); })) << "the manager's enter not followed";
+    ASSERT_TRUE(seenFull(true));
+    StillState(other, native.id);
+    window.SetFullScreen(false);
+    EXPECT_TRUE(seenFull(false)) << "the window's leave after the manager's enter asked nothing";
+    // Where the manager gave it back (metacity puts it elsewhere than it stood).
+    const SeenState before = StillState(other, native.id);
+    // Entered by the window, left by the manager, entered again by the window.
+    window.SetFullScreen(true);
+    ASSERT_TRUE(seenFull(true));
+    StillState(other, native.id);
+    askTheManager(false);
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen(); })) << "the manager's leave not followed";
+    const SeenState restored = StillState(other, native.id);
+    EXPECT_FALSE(restored.fullScreen);
+    EXPECT_EQ(restored.x, before.x);
+    EXPECT_EQ(restored.y, before.y);
+    EXPECT_EQ(restored.width, before.width);
+    EXPECT_EQ(restored.height, before.height);
+    window.SetFullScreen(true);
+    EXPECT_TRUE(seenFull(true)) << "the window's enter after the manager's leave asked nothing";
+    StillState(other, native.id);
+    window.SetFullScreen(false);
+    EXPECT_TRUE(seenFull(false));
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[WARN]"), 0u);
 }
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown
