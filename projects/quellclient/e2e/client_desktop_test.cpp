@@ -465,31 +465,34 @@ class ClientFullScreen : public ClientMaximise {
 protected:
     // The found window's "Fullscreen?" box where the window shows it now
     // (the title frame centred in whatever size it has): its top-left on the
-    // window, and its drawn pixels.
-    void FindTheFullScreenBox(XInput& input, int& x, int& y, std::vector<uint32_t>& pixels) {
-        ASSERT_TRUE(input.FindWindow("Quellmark"));
+    // window, and its drawn pixels. False while no whole frame is drawn on
+    // it (the window changing size).
+    static bool FindTheFullScreenBox(XInput& input, int& x, int& y, std::vector<uint32_t>& pixels) {
+        pixels.clear();
         Place now;
-        ASSERT_TRUE(input.ContentRect(now.x, now.y, now.width, now.height));
         std::vector<uint8_t> drawn;
-        ASSERT_TRUE(GrabContent(input, now, drawn));
+        if (!input.FindWindow("Quellmark") || !input.ContentRect(now.x, now.y, now.width, now.height) ||
+            !GrabContent(input, now, drawn))
+            return false;
         const tvk::test::RgbaImage shown{unsigned(now.width), unsigned(now.height), drawn};
         const int top = FrameTop(shown);
         // The box's column is 112 px into the frame, its top 107 px above
         // the frame's bottom.
         x = FrameOffset(shown, top) + 112;
         y = top + kFrameHeight - 107;
-        pixels.clear();
+        if (x < 0 || y < 0 || x + kBoxSide > now.width || y + kBoxSide > now.height) return false;
         for (int row = y; row < y + kBoxSide; ++row)
             for (int column = x; column < x + kBoxSide; ++column) {
                 const size_t at = (size_t(row) * size_t(now.width) + size_t(column)) * 4;
-                ASSERT_LT(at + 2, drawn.size());
                 pixels.push_back(uint32_t(drawn[at]) << 16 | uint32_t(drawn[at + 1]) << 8 | drawn[at + 2]);
             }
+        return true;
     }
     void ClickTheFullScreenBox(XInput& input) {
         int x = 0, y = 0;
         std::vector<uint32_t> pixels;
-        ASSERT_NO_FATAL_FAILURE(FindTheFullScreenBox(input, x, y, pixels));
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, pixels); }, 5s))
+            << "no title frame drawn whole";
         input.Click(x + 6, y + 6);
     }
     static constexpr int kBoxSide = 12;
@@ -577,8 +580,7 @@ protected:
         return tvk::test::WaitFor([&] {
             int x = 0, y = 0;
             std::vector<uint32_t> now;
-            FindTheFullScreenBox(input, x, y, now);
-            return !now.empty() && (now == shown) == same;
+            return FindTheFullScreenBox(input, x, y, now) && (now == shown) == same;
         }, 10s);
     }
 };
@@ -593,13 +595,13 @@ TEST_P(ClientFullScreenKey, TheKeyTheBoxEscapeAndTheManagerActOnOneState) {
     std::vector<uint32_t> unticked, ticked;
     HoverAwayFromTheBox(input);
     std::this_thread::sleep_for(200ms);
-    ASSERT_NO_FATAL_FAILURE(FindTheFullScreenBox(input, x, y, unticked));
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, unticked));
     // The box drawn ticked, by its own tick.
     ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
     ASSERT_TRUE(WaitForFullScreen(input, true)) << "the box: not full screen";
     ASSERT_TRUE(WaitForTheBox(input, unticked, false)) << "the box not drawn ticked after its tick";
     std::this_thread::sleep_for(200ms);
-    ASSERT_NO_FATAL_FAILURE(FindTheFullScreenBox(input, x, y, ticked));
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, ticked));
     ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
     ASSERT_TRUE(WaitForFullScreen(input, false)) << "the box: still full screen";
     ASSERT_TRUE(WaitForTheBox(input, unticked, true));
