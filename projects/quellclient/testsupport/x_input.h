@@ -128,19 +128,8 @@ public:
     // or a task bar asks it: _NET_CLOSE_WINDOW sent to the root window (the
     // manager then asks the window, as its own close button does).
     bool AskTheManagerToClose() {
-        if (m_window == None) return false;
         constexpr long kSourcePager = 2;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = kSourcePager;
-        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-        XSync(m_display, False);
-        return sent;
+        return AskTheManager("_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager});
     }
     // The found window maximised both ways (or restored) as a pager or a
     // task bar asks an EWMH window manager: _NET_WM_STATE sent to the root.
@@ -302,17 +291,23 @@ private:
     // One or two of the found window's states added or removed by the
     // manager, asked as a pager asks it.
     bool AskTheManagerForState(bool add, const char* state, const char* other) {
-        if (m_window == None) return false;
         constexpr long kSourcePager = 2;
+        return AskTheManager("_NET_WM_STATE", {add ? 1 : 0,  // add, remove
+                                               long(XInternAtom(m_display, state, False)),
+                                               other != nullptr ? long(XInternAtom(m_display, other, False)) : 0,
+                                               kSourcePager});
+    }
+    // A message about the found window sent to the root window, where an
+    // EWMH manager takes it: its type and up to five 32-bit values.
+    bool AskTheManager(const char* message, std::initializer_list<long> values) {
+        if (m_window == None) return false;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = m_window;
-        event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+        event.xclient.message_type = XInternAtom(m_display, message, False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = add ? 1 : 0;  // add, remove
-        event.xclient.data.l[1] = long(XInternAtom(m_display, state, False));
-        event.xclient.data.l[2] = other != nullptr ? long(XInternAtom(m_display, other, False)) : 0;
-        event.xclient.data.l[3] = kSourcePager;
+        int at = 0;
+        for (long value : values) event.xclient.data.l[at++] = value;
         const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
                                      SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
         XSync(m_display, False);

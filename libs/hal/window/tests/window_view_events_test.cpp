@@ -84,6 +84,9 @@ protected:
     }
 
     std::vector<std::string> Run(std::initializer_list<SDL_Event> events) {
+        return Run(std::vector<SDL_Event>(events));
+    }
+    std::vector<std::string> Run(const std::vector<SDL_Event>& events) {
         trace.clear();
         for (SDL_Event e : events) Push(e);
         window_thread::PumpEvents();
@@ -137,10 +140,7 @@ TEST_F(ViewEventsTest, KeyTranslation) {
         {"a key without a code is dropped", {Key(true, SDL_SCANCODE_APPLICATION)}, {}},
     };
     for (const Case& c : cases) {
-        trace.clear();
-        for (SDL_Event e : c.events) Push(e);
-        window_thread::PumpEvents();
-        EXPECT_EQ(trace, c.expected) << c.name;
+        EXPECT_EQ(Run(c.events), c.expected) << c.name;
         input::InputState::OnKillFocus(nullptr);
     }
 }
@@ -327,10 +327,7 @@ TEST_F(ViewEventsTest, AKeysOwnStateNamesTheModifiersWhosePressTheWindowNeverHad
          {"app keydown " + command, "app keydown " + f}},
     };
     for (const Case& c : cases) {
-        trace.clear();
-        for (SDL_Event e : c.events) Push(e);
-        window_thread::PumpEvents();
-        EXPECT_EQ(trace, c.expected) << c.name;
+        EXPECT_EQ(Run(c.events), c.expected) << c.name;
         input::InputState::OnKillFocus(nullptr);
         // The view's own record of what it reported goes with a new event.
         Run({Key(false, SDL_SCANCODE_F, KMOD_NONE)});
