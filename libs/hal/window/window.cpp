@@ -360,7 +360,12 @@ void Window::ApplyFullScreen(bool on) {
             OnSize();
         }
     } else {
-        if (SDL_SetWindowFullscreen(m_native, 0) != 0) LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        if ((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) == 0) {
+            // Entered by the manager, not by the library, which would ask nothing.
+            window::AskToLeaveFullScreen(m_native);
+        } else if (SDL_SetWindowFullscreen(m_native, 0) != 0) {
+            LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        }
         SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
         RestoreWindow();
     }
@@ -379,14 +384,13 @@ void Window::FollowManagersFullScreen(bool on) {
     }
     {
         // Entered without the window: the place before is the manager's to
-        // give back when it leaves.
+        // give back when it leaves. The library is not told (its enter would
+        // read the frame the manager is changing): the window's own leave
+        // asks the manager itself.
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         m_restoreFrame = math::Rect<double>();
         m_restoreHeld = false;
     }
-    // The library, told, asks the manager for the leave the window makes later.
-    if (SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        LOG_WARN("Failed to follow the manager into full screen: %s", SDL_GetError());
     OnSize();
     LoseInputFocus();
 }

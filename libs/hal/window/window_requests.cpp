@@ -113,6 +113,23 @@ bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullS
     return true;
 }
 
+bool AskToLeaveFullScreen(SDL_Window* window) {
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target.window;
+    message.xclient.message_type = XInternAtom(target.display, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 0;  // remove
+    message.xclient.data.l[1] = long(XInternAtom(target.display, "_NET_WM_STATE_FULLSCREEN", False));
+    message.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(target.display, DefaultRootWindow(target.display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(target.display);
+    return true;
+}
+
 bool RaiseWithTime(SDL_Window* window) {
     XTarget target;
     if (!display_connection::XWindowOf(window, target)) return false;
@@ -152,6 +169,7 @@ bool ManagerFullScreenOf(const SDL_Event&, SDL_Window*, bool& fullScreen) {
     fullScreen = false;
     return false;
 }
+bool AskToLeaveFullScreen(SDL_Window*) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }
 #endif
 
