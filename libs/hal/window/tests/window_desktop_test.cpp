@@ -425,8 +425,9 @@ TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
 
 // The manager's own change of full screen (a pager's or a task bar's ask,
 // the manager's key) is followed: the window's state is the manager's,
-// and the window's own change after it is carried out (the video system
-// told too, which otherwise believes its last request and asks nothing).
+// and the window's own change after it is carried out (asked of the
+// manager where the video system, which believes its last request, would
+// ask nothing).
 // Left by the manager, the window has its size and place before; entered by
 // the manager, the manager gives back the place it keeps.
 TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed,
