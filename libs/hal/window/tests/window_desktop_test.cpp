@@ -54,9 +54,11 @@ bool PumpUntil(Cond cond) {
 }
 
 // The content as another client of the display sees it: its rectangle on
-// the root window and the manager's state of it.
+// the root window, the window holding it (a manager's frame) and the
+// manager's state of it.
 struct SeenState {
     int x = 0, y = 0, width = 0, height = 0;
+    ::Window parent = 0;
     bool maximisedVert = false, maximisedHorz = false, fullScreen = false;
 };
 
@@ -68,6 +70,9 @@ SeenState SeeState(Display* display, ::Window window) {
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &seen.x, &seen.y, &child);
     seen.width = attributes.width;
     seen.height = attributes.height;
+    ::Window root = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(display, window, &root, &seen.parent, &children, &n) != 0 && children != nullptr) XFree(children);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -337,13 +342,15 @@ std::vector<long> FrameExtentsOf(Display* display, ::Window window) {
     return extents;
 }
 
-// Pumps until the window has stood still (place and size) for ten rounds.
+// Pumps until the window has stood still (place, size and the frame that
+// holds it: metacity frames it anew after a full screen) for ten rounds.
 SeenState StillState(Display* other, ::Window window) {
     SeenState last = SeeState(other, window);
     for (int still = 0, round = 0; still < 10 && round < 300; ++round) {
         window_thread::PumpEvents(10);
         const SeenState now = SeeState(other, window);
-        still = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height
+        still = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height &&
+                        now.parent == last.parent
                     ? still + 1
                     : 0;
         last = now;
