@@ -24,8 +24,9 @@ list(APPEND HAL_TESTS
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break, its refusals and the window's destruction are
 # watched, a framed window placed, the window's size read from the
-# server, and its minimum and raise asked of the manager directly, where the
-# video system runs on X.
+# server, its minimum and raise asked of the manager directly, and a key
+# event's modifiers read from its own state, where the video system runs on
+# X.
 find_package(X11)
 if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
@@ -34,4 +35,5 @@ if(X11_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()

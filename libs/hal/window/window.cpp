@@ -413,7 +413,12 @@ void Window::ApplyFullScreen(bool on) {
             OnSize();
         }
     } else {
-        if (SDL_SetWindowFullscreen(m_native, 0) != 0) LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        if ((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) == 0) {
+            // Entered by the manager, not by the library, which would ask nothing.
+            window::AskToLeaveFullScreen(m_native);
+        } else if (SDL_SetWindowFullscreen(m_native, 0) != 0) {
+            LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        }
         SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
         RestoreWindow();
     }
@@ -421,6 +426,27 @@ void Window::ApplyFullScreen(bool on) {
 }
 
 void Window::SetIsFullScreenFlag(bool fullScreen) { m_fullScreen.store(fullScreen); }
+
+void Window::FollowManagersFullScreen(bool on) {
+    m_fullScreen.store(on);
+    if (!on) {
+        // Left as a leave of the window's own: the library told, the size
+        // and place before given back.
+        ApplyFullScreen(false);
+        return;
+    }
+    {
+        // Entered without the window: the place before is the manager's to
+        // give back when it leaves. The library is not told (its enter would
+        // read the frame the manager is changing): the window's own leave
+        // asks the manager itself.
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        m_restoreFrame = math::Rect<double>();
+        m_restoreHeld = false;
+    }
+    OnSize();
+    LoseInputFocus();
+}
 
 void Window::UpdateRestoreRect() {
     ReadNativeGeometry();
@@ -614,6 +640,9 @@ void Window::OnFocus(bool focused) {
 void Window::LoseInputFocus() {
     input::Input* input = m_app != nullptr ? m_app->GetInputHAL() : nullptr;
     if (input != nullptr) input::InputState::OnKillFocus(input);
+    // Released there, a modifier still held (the full-screen key's, held
+    // for its next press) is told down again by its next key event.
+    if (m_view) m_view->ForgetModifiers();
 }
 
 void Window::OnMenuItemSelected(unsigned commandId) {
@@ -629,6 +658,14 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
     }
     m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
+    if (m_view) m_view->HandleSystemEvent(event);
+    bool held = false;
+    if (window::ManagerFullScreenOf(event, m_native, held) && held != m_managerFullScreen) {
+        m_managerFullScreen = held;
+        // A change towards the state the window asked for is the answer to
+        // its own request; one away from it the manager made by itself.
+        if (held != m_fullScreen.load()) FollowManagersFullScreen(held);
+    }
 }
 
 void Window::AdvancePlacement() {

@@ -190,6 +190,9 @@ private:
     bool IsHeldMaximised() const;
     void Raise();
     void ApplyFullScreen(bool on);
+    // Window thread: the manager's own change of its full screen (its key,
+    // a pager's or a task bar's ask), which the window's state follows.
+    void FollowManagersFullScreen(bool on);
 
     EventListeners<SizeChangedHandler> m_sizeChangedListeners;
     EventListeners<WindowClosedHandler> m_windowClosedListeners;
@@ -234,6 +237,9 @@ private:
     math::Rect<double> m_restoreFrame;
     window::Borders m_restoreBorders;
     bool m_restoreHeld = false;
+    // Window thread: whether the manager held the window full screen at its
+    // last change of the window's state.
+    bool m_managerFullScreen = false;
     fixed_vector<NativeScreen, 12> m_screens;
     math::Rect<double> m_firstDisplay;  // native coordinates
     window::Borders m_borders;

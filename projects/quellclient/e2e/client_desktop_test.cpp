@@ -30,10 +30,14 @@
 // as before. A first start under twm, the pointer where a larger window
 // would have stood, is made at the size it keeps and has the focus; under
 // openbox the "Fullscreen?" box ticked and unticked gives back the size and
-// place before, and a start in full screen comes back to them.
+// place before, and a start in full screen comes back to them. Under
+// openbox and mutter the full-screen key, the box, Escape and the manager's
+// own change act on one state the box shows, and every press of the key
+// toggles, the Super key's own press kept from the window or not.
 #include <ftw.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -574,20 +578,39 @@ TEST_P(ClientFirstStart, TheWindowIsMadeAtTheSizeItKeepsAndHasTheFocus) {
 // screen.
 class ClientFullScreen : public ClientMaximise {
 protected:
-    // The found window's "Fullscreen?" box clicked, where the window shows
-    // it now (the title frame centred in whatever size it has).
-    void ClickTheFullScreenBox(XInput& input) {
-        ASSERT_TRUE(input.FindWindow("Quellmark"));
+    // The found window's "Fullscreen?" box where the window shows it now
+    // (the title frame centred in whatever size it has): its top-left on the
+    // window, and its drawn pixels. False while no whole frame is drawn on
+    // it (the window changing size).
+    static bool FindTheFullScreenBox(XInput& input, int& x, int& y, std::vector<uint32_t>& pixels) {
+        pixels.clear();
         Place now;
-        ASSERT_TRUE(input.ContentRect(now.x, now.y, now.width, now.height));
         std::vector<uint8_t> drawn;
-        ASSERT_TRUE(GrabContent(input, now, drawn));
+        if (!input.FindWindow("Quellmark") || !input.ContentRect(now.x, now.y, now.width, now.height) ||
+            !GrabContent(input, now, drawn))
+            return false;
         const tvk::test::RgbaImage shown{unsigned(now.width), unsigned(now.height), drawn};
         const int top = FrameTop(shown);
         // The box's column is 112 px into the frame, its top 107 px above
         // the frame's bottom.
-        input.Click(FrameOffset(shown, top) + 118, top + kFrameHeight - 101);
+        x = FrameOffset(shown, top) + 112;
+        y = top + kFrameHeight - 107;
+        if (x < 0 || y < 0 || x + kBoxSide > now.width || y + kBoxSide > now.height) return false;
+        for (int row = y; row < y + kBoxSide; ++row)
+            for (int column = x; column < x + kBoxSide; ++column) {
+                const size_t at = (size_t(row) * size_t(now.width) + size_t(column)) * 4;
+                pixels.push_back(uint32_t(drawn[at]) << 16 | uint32_t(drawn[at + 1]) << 8 | drawn[at + 2]);
+            }
+        return true;
     }
+    void ClickTheFullScreenBox(XInput& input) {
+        int x = 0, y = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, pixels); }, 5s))
+            << "no title frame drawn whole";
+        input.Click(x + 6, y + 6);
+    }
+    static constexpr int kBoxSide = 12;
     // Until the manager holds the window full screen over the whole screen
     // (or no longer).
     bool WaitForFullScreen(XInput& input, bool on) {
@@ -649,6 +672,158 @@ TEST_P(ClientFullScreen, TickedAndUntickedTheWindowComesBackAtItsSizeAndPlace) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+
+// The full-screen key (Win+Ctrl+F), the "Fullscreen?" box, Escape at the
+// title and the manager's own change of full screen (as a pager or a task
+// bar asks it) act on one state, and the box shows it: after the key one
+// tick of the box leaves full screen, Escape leaves a full screen the key
+// entered, the box is drawn ticked after the key (as after its own tick)
+// and unticked after the manager's leave, and one tick then enters again.
+class ClientFullScreenKey : public ClientFullScreen {
+protected:
+    static void PressTheFullScreenKey(XInput& input) { input.Chord({XK_Super_L, XK_Control_L}, XK_f); }
+    // The pointer away from the box, which it would show highlighted, and
+    // on the window, so that the client hears of the move.
+    static void HoverAwayFromTheBox(XInput& input) {
+        Place now;
+        if (input.FindWindow("Quellmark") && input.ContentRect(now.x, now.y, now.width, now.height))
+            input.HoverOnTheScreen(now.x + now.width - 10, now.y + 10);
+    }
+    // Until the box is drawn as `shown` (or, `same` false, as anything but it).
+    bool WaitForTheBox(XInput& input, const std::vector<uint32_t>& shown, bool same) {
+        HoverAwayFromTheBox(input);
+        return tvk::test::WaitFor([&] {
+            int x = 0, y = 0;
+            std::vector<uint32_t> now;
+            return FindTheFullScreenBox(input, x, y, now) && (now == shown) == same;
+        }, 10s);
+    }
+};
+
+TEST_P(ClientFullScreenKey, TheKeyTheBoxEscapeAndTheManagerActOnOneState) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const Place before = SettledPlace(input);
+    // The login box eased into place.
+    std::this_thread::sleep_for(2500ms);
+    int x = 0, y = 0;
+    std::vector<uint32_t> unticked, ticked;
+    HoverAwayFromTheBox(input);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, unticked));
+    // The box drawn ticked, by its own tick.
+    ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    ASSERT_TRUE(WaitForFullScreen(input, true)) << "the box: not full screen";
+    ASSERT_TRUE(WaitForTheBox(input, unticked, false)) << "the box not drawn ticked after its tick";
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, ticked));
+    ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    ASSERT_TRUE(WaitForFullScreen(input, false)) << "the box: still full screen";
+    ASSERT_TRUE(WaitForTheBox(input, unticked, true));
+
+    {
+        SCOPED_TRACE("the key, then one tick of the box");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the key";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "one tick after the key left no full screen";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true));
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(SettledPlace(input), before);
+    }
+    {
+        SCOPED_TRACE("the key, then Escape");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        ASSERT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the key";
+        input.Key(XK_Escape);
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "Escape left no full screen the key entered";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true));
+        std::this_thread::sleep_for(1000ms);
+    }
+    {
+        SCOPED_TRACE("the key, then the manager's leave, then one tick of the box");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        ASSERT_TRUE(WaitForTheBox(input, ticked, true));
+        ASSERT_TRUE(input.AskTheManagerForFullScreen(false));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "the manager did not leave full screen";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true)) << "the box still drawn ticked after the manager's leave";
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(SettledPlace(input), before);
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "one tick after the manager's leave entered no full screen";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false));
+        std::this_thread::sleep_for(1000ms);
+    }
+    {
+        SCOPED_TRACE("the manager's enter, then one tick of the box");
+        ASSERT_TRUE(input.AskTheManagerForFullScreen(true));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the manager did not enter full screen";
+        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the manager's enter";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "one tick after the manager's enter left no full screen";
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
+// Every press of the key toggles, however the Super key's own press went:
+// pressed before Control or after it, or never reaching the window (the
+// server holds the modifier locked and no key event of it comes, as when
+// the manager takes it: mutter keeps that press from the window at times);
+// and F pressed again with Super and Control still held toggles again.
+TEST_P(ClientFullScreenKey, EveryPressOfTheKeyToggles) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    SettledPlace(input);
+    std::this_thread::sleep_for(2500ms);
+    const auto nothing = [] {};
+    struct Case {
+        const char* name;
+        int presses;
+        std::function<void()> press;
+        std::function<void()> before, after;
+    };
+    const Case cases[] = {
+        {"Super, Control, F", 16, [&] { PressTheFullScreenKey(input); }, nothing, nothing},
+        {"Control, Super, F", 4, [&] { input.Chord({XK_Control_L, XK_Super_L}, XK_f); }, nothing, nothing},
+        {"Super locked, Control, F", 4, [&] { input.KeyWithModifiersLocked(Mod4Mask, {XK_Control_L}, XK_f); },
+         nothing, nothing},
+        {"Super and Control locked, F", 4,
+         [&] { input.KeyWithModifiersLocked(Mod4Mask | ControlMask, {}, XK_f); }, nothing, nothing},
+        {"F again and again, Super and Control held", 4, [&] { input.Key(XK_f); },
+         [&] {
+             input.KeyDown(XK_Super_L);
+             input.KeyDown(XK_Control_L);
+         },
+         [&] {
+             input.KeyUp(XK_Control_L);
+             input.KeyUp(XK_Super_L);
+         }},
+    };
+    bool fullScreen = false;
+    for (const Case& c : cases) {
+        int toggles = 0;
+        c.before();
+        for (int press = 0; press < c.presses; ++press) {
+            c.press();
+            if (!WaitForFullScreen(input, !fullScreen)) continue;
+            fullScreen = !fullScreen;
+            ++toggles;
+            // Its resizes settled before the next press.
+            std::this_thread::sleep_for(300ms);
+        }
+        c.after();
+        EXPECT_EQ(toggles, c.presses) << c.name;
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
 
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
@@ -747,5 +922,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
                          ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFirstStart, ::testing::Values(WindowManagerKind::Twm), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreen, ::testing::Values(WindowManagerKind::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenKey,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Mutter), DesktopName);
 
 }  // namespace

@@ -335,6 +335,9 @@ public:
     static void StartTitleMusic();
     static void OnMuteTitleScreenChanged();
     static void OnMidiVolumeChanged();
+    // The "Fullscreen?" box shows the Fullscreen option, whatever set it
+    // (the box, Escape, the full-screen key, the manager).
+    static void OnFullscreenChanged();
     // The sprites the draw needs beyond those Open measures with.
     static void LoadDrawSprites(torvik3::Cask* spriteArchive);
     static void ReleaseDrawSprites();

@@ -544,6 +544,10 @@ void TitleScreen::OnMidiVolumeChanged() {
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::SetVolume(Muted() ? 0 : TitleVolume());
 }
 
+void TitleScreen::OnFullscreenChanged() {
+    if (const option::DeviceOptions* options = Options()) m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
+}
+
 void TitleScreen::ReleaseDrawSprites() {
     m_titleBack2.reset();
     m_logo.reset();
