@@ -379,9 +379,14 @@ TEST_F(ClientLossEnd, ALossWithTheConfigurationRequestUnansweredEndsAtOnce) {
 TEST_F(ClientLossEnd, ALossWithTheWindowThreadStuckEndsWithinTheBound) {
     tvk::test::TestWorld world("");
     ASSERT_NO_FATAL_FAILURE(StartWith(world, {"TVK_STOP_AT=lost-window-task"}));
-    // The window is made before the configuration document is asked for.
+    // Once the start's GL work is over (the pool threads' contexts made,
+    // then the version-7 engine): a loss met while a context is being made
+    // ends the process there at once, without the window thread's work
+    // (those moments are the display-kill tests'). The configuration
+    // request comes while the pool contexts may still be being made.
     ASSERT_TRUE(tvk::test::WaitFor(
-        [&] { return world.Log().find("http GET /jav_config.ws") != std::string::npos; }, 90s))
+        [&] { return ClientOutput().find("Version-7 engine and scene made") != std::string::npos; }, 90s,
+        20ms))
         << world.Log() << ClientOutput();
     const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
     // The orderly stop never came: the bound ended the client.

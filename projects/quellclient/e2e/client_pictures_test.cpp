@@ -720,9 +720,12 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     EXPECT_NE(WaitForTheBoxToRead(x, terms).find(terms), std::string::npos);
     input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
 
-    // 3. A name and a wrong password typed.
+    // 3. A name and a wrong password typed, each once its field has the
+    // focus.
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 0)) << "no login form with the name field focused";
     input.Type("tester");
     input.Key(XK_Return);
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 1)) << "Return did not move to the password field";
     input.Type("wrong");
     std::this_thread::sleep_for(800ms);
     // The form's heading says how it was reached (through the terms, not a
@@ -741,6 +744,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // 5. "Try again", the password field, the world's password, and in.
     input.Key(XK_Return);
     input.Click(x + 180, kBoxY + 92);
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 1)) << "the password field has no focus";
     for (int i = 0; i < 8; ++i) input.Key(XK_BackSpace);
     input.Type("quellmark");
     input.Key(XK_Return);

@@ -334,6 +334,18 @@ inline int FrameOffset(const tvk::test::RgbaImage& picture, int top = 0) {
     return 0;
 }
 
+// How many pixels of two pictures of one size differ by more than
+// `channels` in a colour channel.
+inline size_t PixelsApart(const tvk::test::RgbaImage& a, const tvk::test::RgbaImage& b, int channels) {
+    size_t apart = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int delta = 0;
+        for (size_t c = 0; c < 3; ++c) delta = std::max(delta, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        apart += delta > channels ? 1 : 0;
+    }
+    return apart;
+}
+
 // The title frame's top in a picture of the window: the first row that is
 // not all black (the sky's).
 inline int FrameTop(const tvk::test::RgbaImage& picture) {
@@ -522,15 +534,26 @@ protected:
         return log.str();
     }
 
-    // The scene settles a little after the game starts (the follow camera
-    // trails the player in): waits until two pictures a moment apart agree.
+    // The scene settles a little after the game starts or the player walks
+    // (the follow camera trails the player in): waits until three pictures
+    // a moment apart agree but for what moves in a scene at rest. The
+    // world's people walk and turn and the minimap's dots move, a few
+    // hundred pixels from picture to picture, so no two are ever the same;
+    // a moving camera shifts thousands.
     void WaitForStillPicture(const std::string& name) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         tvk::test::RgbaImage last;
+        int stillPairs = 0;
         while (std::chrono::steady_clock::now() < end) {
             tvk::test::RgbaImage picture;
             ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
-            if (!last.rgba.empty() && picture.rgba == last.rgba) return;
+            if (!last.rgba.empty() && picture.width == last.width && picture.height == last.height) {
+                const size_t moved = PixelsApart(picture, last, 8);
+                stillPairs = moved <= size_t(picture.width) * picture.height / 400 ? stillPairs + 1 : 0;
+                if (stillPairs == 2) return;
+            } else {
+                stillPairs = 0;
+            }
             last = std::move(picture);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
@@ -580,10 +603,41 @@ protected:
     static void ClickAndTypeTheLogin(XInput& input, int x, int y) {
         input.Click(x + 260, y + kBoxY + 120);  // "Existing User"
         input.Click(x + 100, y + kBoxY + 140);  // the terms' "Accept"
+        ASSERT_TRUE(WaitForTheLoginCursor(input, x, y, 0)) << "no login form with the name field focused";
         input.Type("tester");
         input.Key(XK_Return);
+        ASSERT_TRUE(WaitForTheLoginCursor(input, x, y, 1)) << "Return did not move to the password field";
         input.Type("quellmark");
         input.Key(XK_Return);
+    }
+
+    // The login form's blinking cursor (yellow, on 20 of every 40 client
+    // cycles) seen after its name (field 0) or its password (1), the box's
+    // left edge at x and the title frame's top at y in the window, for up
+    // to 20 s. Characters go into the focused field as they arrive, but a
+    // click or Return moves the focus only in the client's next cycle: on
+    // a loaded machine, whose client runs a cycle late, what is typed on at
+    // once would still land in the field before.
+    static bool WaitForTheLoginCursor(XInput& input, int x, int y, int field) {
+        const int top = y + kBoxY + 70 + 15 * field;
+        return tvk::test::WaitFor([&] {
+            int w = x + 400, h = top + 15;
+            std::vector<uint32_t> pixels;
+            if (!input.Grab(w, h, pixels) || w < x + 400 || h < top + 15) return false;
+            // A bar: the pure yellow of a few rows in one or two columns
+            // (the other screens' yellow lines, and the terms' gold, are
+            // text across the box).
+            int yellow = 0, first = w, last = -1;
+            for (int row = top; row < top + 15; ++row)
+                for (int column = x + 60; column < x + 400; ++column) {
+                    const uint32_t p = pixels[size_t(row) * size_t(w) + size_t(column)];
+                    if ((p >> 16 & 0xFF) < 230 || (p >> 8 & 0xFF) < 230 || (p & 0xFF) > 60) continue;
+                    ++yellow;
+                    first = std::min(first, column);
+                    last = std::max(last, column);
+                }
+            return yellow >= 4 && last - first <= 2;
+        }, 20s, 40ms);
     }
 
     // From loading to the game, through the login typed.
