@@ -352,7 +352,13 @@ protected:
         EXPECT_TRUE(end.lineSeen) << log;
         if (!end.lineSeen) return log;
         EXPECT_LT(end.lineToEnd, 2s) << log;
-        const std::string after = LogAfter(log, kLost);
+        // The world serves no archives: the loader says so once it starts,
+        // which may be as the loss is said (a line that had passed as an
+        // ERROR before the loss then stands after it); that is not the loss's.
+        std::string after;
+        std::istringstream afterLines(LogAfter(log, kLost));
+        for (std::string line; std::getline(afterLines, line);)
+            if (line.find("No index CRC received for non-optional archive") == std::string::npos) after += line + "\n";
         EXPECT_EQ(after.find("[ERROR]["), std::string::npos) << "an ERROR after the loss\n" << after;
         EXPECT_EQ(after.find("[FATAL ERROR]"), std::string::npos) << after;
         EXPECT_EQ(log.find("X connection to"), std::string::npos) << log;

@@ -147,8 +147,40 @@ inline void Stop(pid_t& pid) {
     pid = -1;
 }
 
+// Whether every thread of the process is on its way out (the kernel's
+// PF_EXITING in each task's flags) or the process has gone: none of its
+// code runs any more. What is left then is the kernel's, freeing the
+// process's memory, which on a machine loaded ten times over took one or
+// two seconds more.
+inline bool AllThreadsExiting(pid_t pid) {
+    constexpr unsigned long kExiting = 0x4;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr) return true;
+    bool all = true;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream statFile(tasks + "/" + entry->d_name + "/stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        // After the name in parentheses: state, ppid, pgrp, session,
+        // tty_nr, tpgid, flags.
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;  // ended meanwhile
+        std::istringstream fields(stat.substr(name + 1));
+        std::string state;
+        long skipped = 0;
+        unsigned long flags = 0;
+        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+        if (fields && (flags & kExiting) == 0) all = false;
+    }
+    closedir(folder);
+    return all;
+}
+
 // How a client's end came: whether it ended within the limit (and its wait
-// status), and whether its log held `line` before, and how long before.
+// status), and whether its log held `line` before, and how long before its
+// threads had all begun to exit.
 struct EndSeen {
     bool ended = false;
     int status = 0;
@@ -167,17 +199,19 @@ inline EndSeen WaitForTheEnd(pid_t pid, const std::string& logPath, const std::s
         return log.str().find(line) != std::string::npos;
     };
     EndSeen seen;
-    std::chrono::steady_clock::time_point said{};
+    std::chrono::steady_clock::time_point said{}, exiting{};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!seen.ended && std::chrono::steady_clock::now() < deadline) {
         if (!seen.lineSeen && logHolds()) {
             seen.lineSeen = true;
             said = std::chrono::steady_clock::now();
         }
+        if (exiting == std::chrono::steady_clock::time_point{} && AllThreadsExiting(pid))
+            exiting = std::chrono::steady_clock::now();
         seen.ended = waitpid(pid, &seen.status, WNOHANG) == pid;
         if (!seen.ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = exiting != std::chrono::steady_clock::time_point{} ? exiting : std::chrono::steady_clock::now();
     if (seen.ended && !seen.lineSeen && logHolds()) {
         seen.lineSeen = true;
         said = end;
