@@ -46,8 +46,12 @@ inline std::string ReadTextWithOcr(const RgbaImage& picture, int x, int y, int w
     close(fd);
     std::string text;
     if (golden::WritePng(path, rgba, width * SCALE, height * SCALE)) {
-        // One block of lines, as the login box sets them.
-        const std::string command = std::string("tesseract ") + path + " stdout --psm 6 2>/dev/null";
+        // One block of lines, as the login box sets them. On one thread:
+        // left to itself tesseract starts a thread a core that spins
+        // while it waits, which on a loaded machine turns a read of a
+        // fraction of a second into minutes (and loads the machine more).
+        const std::string command =
+            std::string("OMP_THREAD_LIMIT=1 tesseract ") + path + " stdout --psm 6 2>/dev/null";
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[512];
             size_t got = 0;

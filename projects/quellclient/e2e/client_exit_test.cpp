@@ -352,7 +352,13 @@ protected:
         EXPECT_TRUE(end.lineSeen) << log;
         if (!end.lineSeen) return log;
         EXPECT_LT(end.lineToEnd, 2s) << log;
-        const std::string after = LogAfter(log, kLost);
+        // The world serves no archives: the loader says so once it starts,
+        // which may be as the loss is said (a line that had passed as an
+        // ERROR before the loss then stands after it); that is not the loss's.
+        std::string after;
+        std::istringstream afterLines(LogAfter(log, kLost));
+        for (std::string line; std::getline(afterLines, line);)
+            if (line.find("No index CRC received for non-optional archive") == std::string::npos) after += line + "\n";
         EXPECT_EQ(after.find("[ERROR]["), std::string::npos) << "an ERROR after the loss\n" << after;
         EXPECT_EQ(after.find("[FATAL ERROR]"), std::string::npos) << after;
         EXPECT_EQ(log.find("X connection to"), std::string::npos) << log;
@@ -379,9 +385,14 @@ TEST_F(ClientLossEnd, ALossWithTheConfigurationRequestUnansweredEndsAtOnce) {
 TEST_F(ClientLossEnd, ALossWithTheWindowThreadStuckEndsWithinTheBound) {
     tvk::test::TestWorld world("");
     ASSERT_NO_FATAL_FAILURE(StartWith(world, {"TVK_STOP_AT=lost-window-task"}));
-    // The window is made before the configuration document is asked for.
+    // Once the start's GL work is over (the pool threads' contexts made,
+    // then the version-7 engine): a loss met while a context is being made
+    // ends the process there at once, without the window thread's work
+    // (those moments are the display-kill tests'). The configuration
+    // request comes while the pool contexts may still be being made.
     ASSERT_TRUE(tvk::test::WaitFor(
-        [&] { return world.Log().find("http GET /jav_config.ws") != std::string::npos; }, 90s))
+        [&] { return ClientOutput().find("Version-7 engine and scene made") != std::string::npos; }, 90s,
+        20ms))
         << world.Log() << ClientOutput();
     const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
     // The orderly stop never came: the bound ended the client.

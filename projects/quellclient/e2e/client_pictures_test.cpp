@@ -494,6 +494,18 @@ protected:
         return probe;
     }
 
+    // The menu a right click opens, once the probe finds `entry` in it (the
+    // click is taken in the client's next cycle, late on a loaded
+    // machine), for up to 20 s: what the probe found last.
+    std::string WaitForMenu(const tvk::test::TestWorld& world, const std::string& entry) {
+        std::string menu;
+        tvk::test::WaitFor([&] {
+            menu = RunProbe(world).menu;
+            return menu.find(entry) != std::string::npos;
+        }, std::chrono::seconds(20), std::chrono::milliseconds(200));
+        return menu;
+    }
+
     // The world's line for the first walk the client asked for ("player
     // walks from X, Z to X, Z in N steps"); empty when none came in 30 s.
     static std::string WaitForWalk(const tvk::test::TestWorld& world) {
@@ -643,8 +655,7 @@ protected:
             << world.Log();
         std::this_thread::sleep_for(1500ms);
         input.RightClick(frameX + kWandererX, kWandererY);
-        std::this_thread::sleep_for(800ms);
-        m_menu = RunProbe(world).menu;
+        m_menu = WaitForMenu(world, "Talk-to ");
         // The camera at rest, the minimap's dots stand where they stand to
         // the pixel; its ground's shades vary a little from run to run.
         const tvk::test::GoldenTolerance::Rect minimap {frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
@@ -720,9 +731,12 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     EXPECT_NE(WaitForTheBoxToRead(x, terms).find(terms), std::string::npos);
     input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
 
-    // 3. A name and a wrong password typed.
+    // 3. A name and a wrong password typed, each once its field has the
+    // focus.
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 0)) << "no login form with the name field focused";
     input.Type("tester");
     input.Key(XK_Return);
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 1)) << "Return did not move to the password field";
     input.Type("wrong");
     std::this_thread::sleep_for(800ms);
     // The form's heading says how it was reached (through the terms, not a
@@ -741,6 +755,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // 5. "Try again", the password field, the world's password, and in.
     input.Key(XK_Return);
     input.Click(x + 180, kBoxY + 92);
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 1)) << "the password field has no focus";
     for (int i = 0; i < 8; ++i) input.Key(XK_BackSpace);
     input.Type("quellmark");
     input.Key(XK_Return);
@@ -756,8 +771,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Click(frameX + kWandererX, kWandererY + kMenuExamineDy);
     ASSERT_TRUE(WorldLogShows(world, "game message \"It is the wanderer.\"", std::chrono::seconds(30))) << world.Log();
     input.RightClick(frameX + kWandererX, kWandererY);
-    std::this_thread::sleep_for(800ms);
-    EXPECT_NE(RunProbe(world).menu.find("Talk-to " + wanderer), std::string::npos);
+    EXPECT_NE(WaitForMenu(world, "Talk-to " + wanderer).find("Talk-to " + wanderer), std::string::npos);
     input.Click(frameX + kWandererX, kWandererY + kMenuOptionDy);
     using tvk::testworld::WorldScript;
     const std::string greeting = std::string("game message from ") + WorldScript::WANDERER_NAME + " \"" +
@@ -766,8 +780,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Hover(frameX + kOakX, kOakY);
     std::this_thread::sleep_for(1000ms);
     input.RightClick(frameX + kOakX, kOakY);
-    std::this_thread::sleep_for(800ms);
-    const std::string oakMenu = RunProbe(world).menu;
+    const std::string oakMenu = WaitForMenu(world, "Examine <col=00ffff>Oak");
     EXPECT_EQ(oakMenu, "4 | Cancel  | Examine <col=00ffff>Oak | Walk here  | Chop down <col=00ffff>Oak");
     input.Click(frameX + kOakX, kOakY + kMenuExamineDy);
     ASSERT_TRUE(WorldLogShows(world, "game message \"It is an Oak.\"", std::chrono::seconds(30))) << world.Log();

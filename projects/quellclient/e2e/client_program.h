@@ -147,8 +147,40 @@ inline void Stop(pid_t& pid) {
     pid = -1;
 }
 
+// Whether every thread of the process is on its way out (the kernel's
+// PF_EXITING in each task's flags) or the process has gone: none of its
+// code runs any more. What is left then is the kernel's, freeing the
+// process's memory, which on a machine loaded ten times over took one or
+// two seconds more.
+inline bool AllThreadsExiting(pid_t pid) {
+    constexpr unsigned long kExiting = 0x4;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr) return true;
+    bool all = true;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream statFile(tasks + "/" + entry->d_name + "/stat");
+        std::string stat;
+        std::getline(statFile, stat);
+        // After the name in parentheses: state, ppid, pgrp, session,
+        // tty_nr, tpgid, flags.
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;  // ended meanwhile
+        std::istringstream fields(stat.substr(name + 1));
+        std::string state;
+        long skipped = 0;
+        unsigned long flags = 0;
+        fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+        if (fields && (flags & kExiting) == 0) all = false;
+    }
+    closedir(folder);
+    return all;
+}
+
 // How a client's end came: whether it ended within the limit (and its wait
-// status), and whether its log held `line` before, and how long before.
+// status), and whether its log held `line` before, and how long before its
+// threads had all begun to exit.
 struct EndSeen {
     bool ended = false;
     int status = 0;
@@ -167,17 +199,19 @@ inline EndSeen WaitForTheEnd(pid_t pid, const std::string& logPath, const std::s
         return log.str().find(line) != std::string::npos;
     };
     EndSeen seen;
-    std::chrono::steady_clock::time_point said{};
+    std::chrono::steady_clock::time_point said{}, exiting{};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!seen.ended && std::chrono::steady_clock::now() < deadline) {
         if (!seen.lineSeen && logHolds()) {
             seen.lineSeen = true;
             said = std::chrono::steady_clock::now();
         }
+        if (exiting == std::chrono::steady_clock::time_point{} && AllThreadsExiting(pid))
+            exiting = std::chrono::steady_clock::now();
         seen.ended = waitpid(pid, &seen.status, WNOHANG) == pid;
         if (!seen.ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = exiting != std::chrono::steady_clock::time_point{} ? exiting : std::chrono::steady_clock::now();
     if (seen.ended && !seen.lineSeen && logHolds()) {
         seen.lineSeen = true;
         said = end;
@@ -332,6 +366,18 @@ inline int FrameOffset(const tvk::test::RgbaImage& picture, int top = 0) {
         if (p[0] + p[1] + p[2] > 30) return int(x);
     }
     return 0;
+}
+
+// How many pixels of two pictures of one size differ by more than
+// `channels` in a colour channel.
+inline size_t PixelsApart(const tvk::test::RgbaImage& a, const tvk::test::RgbaImage& b, int channels) {
+    size_t apart = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int delta = 0;
+        for (size_t c = 0; c < 3; ++c) delta = std::max(delta, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        apart += delta > channels ? 1 : 0;
+    }
+    return apart;
 }
 
 // The title frame's top in a picture of the window: the first row that is
@@ -543,15 +589,26 @@ protected:
         return log.str();
     }
 
-    // The scene settles a little after the game starts (the follow camera
-    // trails the player in): waits until two pictures a moment apart agree.
+    // The scene settles a little after the game starts or the player walks
+    // (the follow camera trails the player in): waits until three pictures
+    // a moment apart agree but for what moves in a scene at rest. The
+    // world's people walk and turn and the minimap's dots move, a few
+    // hundred pixels from picture to picture, so no two are ever the same;
+    // a moving camera shifts thousands.
     void WaitForStillPicture(const std::string& name) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         tvk::test::RgbaImage last;
+        int stillPairs = 0;
         while (std::chrono::steady_clock::now() < end) {
             tvk::test::RgbaImage picture;
             ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
-            if (!last.rgba.empty() && picture.rgba == last.rgba) return;
+            if (!last.rgba.empty() && picture.width == last.width && picture.height == last.height) {
+                const size_t moved = PixelsApart(picture, last, 8);
+                stillPairs = moved <= size_t(picture.width) * picture.height / 400 ? stillPairs + 1 : 0;
+                if (stillPairs == 2) return;
+            } else {
+                stillPairs = 0;
+            }
             last = std::move(picture);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
@@ -601,10 +658,41 @@ protected:
     static void ClickAndTypeTheLogin(XInput& input, int x, int y) {
         input.Click(x + 260, y + kBoxY + 120);  // "Existing User"
         input.Click(x + 100, y + kBoxY + 140);  // the terms' "Accept"
+        ASSERT_TRUE(WaitForTheLoginCursor(input, x, y, 0)) << "no login form with the name field focused";
         input.Type("tester");
         input.Key(XK_Return);
+        ASSERT_TRUE(WaitForTheLoginCursor(input, x, y, 1)) << "Return did not move to the password field";
         input.Type("quellmark");
         input.Key(XK_Return);
+    }
+
+    // The login form's blinking cursor (yellow, on 20 of every 40 client
+    // cycles) seen after its name (field 0) or its password (1), the box's
+    // left edge at x and the title frame's top at y in the window, for up
+    // to 20 s. Characters go into the focused field as they arrive, but a
+    // click or Return moves the focus only in the client's next cycle: on
+    // a loaded machine, whose client runs a cycle late, what is typed on at
+    // once would still land in the field before.
+    static bool WaitForTheLoginCursor(XInput& input, int x, int y, int field) {
+        const int top = y + kBoxY + 70 + 15 * field;
+        return tvk::test::WaitFor([&] {
+            int w = x + 400, h = top + 15;
+            std::vector<uint32_t> pixels;
+            if (!input.Grab(w, h, pixels) || w < x + 400 || h < top + 15) return false;
+            // A bar: the pure yellow of a few rows in one or two columns
+            // (the other screens' yellow lines, and the terms' gold, are
+            // text across the box).
+            int yellow = 0, first = w, last = -1;
+            for (int row = top; row < top + 15; ++row)
+                for (int column = x + 60; column < x + 400; ++column) {
+                    const uint32_t p = pixels[size_t(row) * size_t(w) + size_t(column)];
+                    if ((p >> 16 & 0xFF) < 230 || (p >> 8 & 0xFF) < 230 || (p & 0xFF) > 60) continue;
+                    ++yellow;
+                    first = std::min(first, column);
+                    last = std::max(last, column);
+                }
+            return yellow >= 4 && last - first <= 2;
+        }, 20s, 40ms);
     }
 
     // From loading to the game, through the login typed.
