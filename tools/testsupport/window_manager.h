@@ -23,6 +23,11 @@
 // from its first request, and a new window seen on the root after Ok() is
 // not the manager's own (but for the frames it makes for others).
 //
+// Each desktop has a folder of its own under TMPDIR, removed at its end: the
+// manager's home and runtime folder (fluxbox writes its whole configuration
+// into its home, the GNOME managers their settings cache), its log, its
+// configuration and its session bus's socket.
+//
 // The display's number is the desktop's from its server's start to the
 // desktop's end: a server killed by the test (Kill) leaves its lock file and
 // its socket's name held by the test's own process, so no other server
@@ -44,6 +49,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -52,6 +58,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "file_test_folder.h"
 
 extern char** environ;
 
@@ -89,6 +97,10 @@ inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& k
 class TestDesktop {
 public:
     explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24") : m_kind(kind) {
+        if (!m_folder.Ok() || mkdir((m_folder / "home").c_str(), 0700) != 0 ||
+            mkdir((m_folder / "run").c_str(), 0700) != 0) {
+            return;
+        }
         StartServer(screen);
         if (m_name.empty()) return;
         m_ready = kind == WindowManagerKind::Bare || StartManager(kind);
@@ -103,7 +115,9 @@ public:
             // The lock names this process, and the socket is the killed
             // server's: both go, and the number is free again.
             unlink(LockFile().c_str());
-            unlink(("/tmp/.X11-unix/X" + m_name.substr(1)).c_str());
+            unlink(SocketPath().c_str());
+        } else if (!m_name.empty()) {
+            RemoveStaleSocket();
         }
     }
     TestDesktop(const TestDesktop&) = delete;
@@ -149,7 +163,8 @@ public:
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
-        std::vector<std::string> env = {"DISPLAY=" + m_name};
+        std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
+                                        "XDG_RUNTIME_DIR=" + m_folder / "run"};
         switch (kind) {
             case WindowManagerKind::Twm:
                 if (!WriteTwmConfig()) return false;
@@ -168,7 +183,7 @@ public:
                 break;
         }
         if (m_managerLog.empty()) {
-            m_managerLog = TemporaryFile("/tmp/tvk-wm-log-XXXXXX", "");
+            m_managerLog = TemporaryFile("manager-log-XXXXXX", "");
             if (m_managerLog.empty()) return false;
         }
         m_manager = Spawn(command, env, m_managerLog);
@@ -228,10 +243,11 @@ private:
         return text;
     }
 
-    // A new file from the pattern holding `text`, removed at the end; empty
-    // when it could not be written.
-    std::string TemporaryFile(const char* pattern, const std::string& text) {
-        std::string path = pattern;
+    // A new file of the desktop's folder from the pattern holding `text`
+    // (or at `path` given whole), removed at the end; empty when it could not
+    // be written.
+    std::string TemporaryFile(const std::string& pattern, const std::string& text) {
+        std::string path = pattern[0] == '/' ? pattern : m_folder / pattern;
         const int fd = mkstemp(path.data());
         if (fd < 0) return std::string();
         m_files.push_back(path);
@@ -247,7 +263,7 @@ private:
     // its creation) gives none, and the whole display would stand still for
     // a click no test can send. Every window that lives gives its place.
     bool WriteTwmConfig() {
-        return !TemporaryFile("/tmp/tvk-twmrc-XXXXXX", ReadFile("/etc/X11/twm/system.twmrc") + "\nRandomPlacement\n")
+        return !TemporaryFile("twmrc-XXXXXX", ReadFile("/etc/X11/twm/system.twmrc") + "\nRandomPlacement\n")
                     .empty();
     }
 
@@ -255,17 +271,37 @@ private:
     // take a strip of the screen at its own pace) and the first-start
     // wizard, which a given configuration file skips.
     bool WriteI3Config() {
-        return !TemporaryFile("/tmp/tvk-i3-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
+        return !TemporaryFile("i3-config-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
     }
 
-    // GNOME's manager wants a session bus; the test's own, for it alone.
+    // GNOME's manager wants a session bus; the test's own, for it alone,
+    // listening in the desktop's folder. Its configuration names no service
+    // folder: nothing of the machine's (a desktop portal, a keyring, a
+    // settings service) is started for the manager's asking.
     bool StartSessionBus() {
         if (m_sessionBus > 0) return true;
+        const std::string config = TemporaryFile(
+            "bus-XXXXXX",
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n"
+            "  <type>session</type>\n"
+            "  <listen>unix:dir=" +
+                m_folder / "run" +
+                "</listen>\n"
+                "  <auth>EXTERNAL</auth>\n"
+                "  <policy context=\"default\">\n"
+                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                "    <allow eavesdrop=\"true\"/>\n"
+                "    <allow own=\"*\"/>\n"
+                "  </policy>\n"
+                "</busconfig>\n");
+        if (config.empty()) return false;
         int fds[2];
         if (pipe(fds) != 0) return false;
-        m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+        m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
                               "--print-address=" + std::to_string(fds[1])},
-                             {});
+                             {"HOME=" + m_folder / "home", "XDG_RUNTIME_DIR=" + m_folder / "run"});
         close(fds[1]);
         m_sessionBusAddress = ReadLine(fds[0]);
         close(fds[0]);
@@ -294,6 +330,24 @@ private:
     }
 
     std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }
+    std::string SocketPath() const { return "/tmp/.X11-unix/X" + m_name.substr(1); }
+
+    // A server that ended without its own clean-up (killed, or stopped
+    // the hard way) leaves its socket's file: gone once nothing listens on
+    // it (a server that took the number since would answer).
+    void RemoveStaleSocket() const {
+        const std::string path = SocketPath();
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0) return;
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+            errno == ECONNREFUSED) {
+            unlink(path.c_str());
+        }
+        ::close(probe);
+    }
 
     // A server started with a number of its own (xvfb-run's) takes it only
     // when its lock file is missing or names a process gone: the lock comes
@@ -322,7 +376,7 @@ private:
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         // The abstract name: a NUL, then the path it stands for.
-        const std::string path = "/tmp/.X11-unix/X" + m_name.substr(1);
+        const std::string path = SocketPath();
         std::memcpy(address.sun_path + 1, path.data(), path.size());
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
         if (::bind(m_heldName, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
@@ -415,6 +469,7 @@ private:
         pid = -1;
     }
 
+    TempFolder m_folder;  // first made, last removed: after every process of the desktop ended
     WindowManagerKind m_kind;
     pid_t m_server = -1;
     pid_t m_manager = -1;
@@ -422,7 +477,7 @@ private:
     std::string m_sessionBusAddress;
     std::string m_name;
     std::string m_managerLog;         // the managers' output, kept to the end
-    std::vector<std::string> m_files;  // configurations and the log, removed at the end
+    std::vector<std::string> m_files;  // configurations, the log and the held lock's first name
     bool m_holdsNumber = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;
