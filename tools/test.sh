@@ -132,11 +132,18 @@ cd "$build"
 # home: the build and the compiler cache keep the user's.
 run_folder=$(mktemp -d "${TMPDIR:-/tmp}/tvk-run.XXXXXX")
 bus_folder=$run_folder/bus
-mkdir -m 0700 "$run_folder/home" "$run_folder/tmp" "$bus_folder"
+mkdir -m 0700 "$run_folder/home" "$bus_folder"
+# The temporary folder as /tmp is: anyone's to write in (a test's check run
+# as another user, RunUnprivileged, makes its files there too), and
+# reachable.
+mkdir -m 1777 "$run_folder/tmp"
+chmod 0711 "$run_folder"
 mkdir -p "$bus_folder/share/dbus-1/services"
 started_services=$bus_folder/started.txt
 : > "$started_services"
-printf '#!/bin/sh\necho "$1 $$" >> "%s"\nexec sleep 3600\n' "$started_services" > "$bus_folder/stand-in"
+# Its output is no test's: a stand-in left running keeps no test's pipe open.
+printf '#!/bin/sh\necho "$1 $$" >> "%s"\nexec sleep 3600 </dev/null >/dev/null 2>&1\n' "$started_services" \
+  > "$bus_folder/stand-in"
 chmod 0755 "$bus_folder/stand-in"
 for service in org.freedesktop.portal.Desktop org.freedesktop.portal.Documents \
   org.freedesktop.impl.portal.desktop.gtk org.freedesktop.impl.portal.desktop.kde \

@@ -7,8 +7,7 @@
 //   reparents into a frame with a title bar and sets none of the hints;
 // - i3 tiles: a window gets the size of its tile, whatever it asked for
 //   (a configuration of the test's own without a bar: WriteI3Config);
-// - mutter, GNOME's manager, as `mutter --x11 --replace` under a session
-//   bus of its own; its frame window is larger than the decoration it
+// - mutter, GNOME's manager, as `mutter --x11 --replace`; its frame window is larger than the decoration it
 //   publishes, and it composites;
 // - metacity, the same kind of frame without compositing;
 // - fluxbox frames with an X border of its own on the frame window;
@@ -26,7 +25,11 @@
 // Each desktop has a folder of its own under TMPDIR, removed at its end: the
 // manager's home and runtime folder (fluxbox writes its whole configuration
 // into its home, the GNOME managers their settings cache), its log, its
-// configuration and its session bus's socket.
+// configuration and its session bus's socket. Every manager gets a session
+// bus of the desktop's own: without one, the GTK-based managers' bus library
+// launches one through the display (dbus-launch), with the machine's session
+// configuration, which starts the desktop's services they ask for (the
+// accessibility bus).
 //
 // The display's number is the desktop's from its server's start to the
 // desktop's end: a server killed by the test (Kill) leaves its lock file and
@@ -163,8 +166,10 @@ public:
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
+        if (!StartSessionBus()) return false;
         std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
-                                        "XDG_RUNTIME_DIR=" + m_folder / "run"};
+                                        "XDG_RUNTIME_DIR=" + m_folder / "run",
+                                        "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress};
         switch (kind) {
             case WindowManagerKind::Twm:
                 if (!WriteTwmConfig()) return false;
@@ -175,9 +180,7 @@ public:
                 command.insert(command.end(), {"-c", m_files.back()});
                 break;
             case WindowManagerKind::Mutter:
-                if (!StartSessionBus()) return false;
                 command.insert(command.end(), {"--x11", "--replace"});
-                env.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress);
                 break;
             default:
                 break;
@@ -274,8 +277,7 @@ private:
         return !TemporaryFile("i3-config-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
     }
 
-    // GNOME's manager wants a session bus; the test's own, for it alone,
-    // listening in the desktop's folder. Its configuration names no service
+    // The managers' session bus, the desktop's own, listening in its folder. Its configuration names no service
     // folder: nothing of the machine's (a desktop portal, a keyring, a
     // settings service) is started for the manager's asking.
     bool StartSessionBus() {
