@@ -9,6 +9,9 @@ PACKAGES=(
   libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
   libdbus-1-dev dbus-daemon  # the folder chooser's portal request; its tests start a private bus
+  # A real secret service for the credential store's tests, started on the
+  # test's private bus only (never on the user's).
+  gnome-keyring
   dbus-x11  # dbus-launch, as on a user's desktop: the start must launch no session bus through the display
   libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -17,8 +20,10 @@ PACKAGES=(
   # Window managers nobody here wrote, for the tests of the window on a user's
   # desktop: openbox sets the EWMH hints and reparents, twm reparents and sets
   # none, i3 tiles, mutter (GNOME's) and metacity frame larger than they
-  # publish, fluxbox borders its frame, icewm keeps a task bar.
-  openbox twm i3-wm mutter metacity fluxbox icewm
+  # publish, fluxbox borders its frame, icewm keeps a task bar; awesome and
+  # dwm keep a bar at the top and publish no work area; xfwm4 takes a window
+  # over from another manager.
+  openbox twm i3-wm mutter metacity fluxbox icewm awesome dwm xfwm4
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core

@@ -14,12 +14,8 @@
 #include "hal/platform/no_session_bus_launched.h"
 
 int main(int, char**) {
-    bool started = false;
-    {
-        const tvk::NoSessionBusLaunched noLaunch;
-        started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    }
-    if (!started) {
+    tvk::sessionbus::KeepFromBeingLaunched();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }

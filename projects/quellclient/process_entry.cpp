@@ -31,6 +31,7 @@
 
 #include "framework/system_init_params.h"
 #include "hal/paths/system_paths.h"
+#include "hal/platform/no_session_bus_launched.h"
 #include "hal/system/callstack/crash_handler.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread.h"
@@ -198,6 +199,8 @@ void MainLoop() {
 namespace tvk::quellclient {
 
 void RunProcess(int argc, char** argv, BaseApp* (*createApp)(), void (*checkArguments)(const SystemInitParams&)) {
+    // Before any other thread: the environment is not changed after.
+    tvk::sessionbus::KeepFromBeingLaunched();
     g_createApp = createApp;
     g_checkArguments = checkArguments;
     tvk::this_thread::SetThreadName("Quell Main");

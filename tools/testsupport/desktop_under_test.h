@@ -1,16 +1,17 @@
 #pragma once
 // The desktop a window test program runs under, named by the argument
 // "--desktop=<name>" that CTest gives it (a WindowManagerName: "none",
-// "openbox", "twm", "i3", "mutter", "metacity", "fluxbox", "icewm"; none
-// without the argument). One program serves every kind: the video system
-// stays on the display it started on, so one process runs under one
-// desktop, and CTest runs each test in a process of its own. Included
-// last, after window_manager.h's X headers.
+// "openbox", "twm", "i3", "mutter", "metacity", "fluxbox", "icewm",
+// "awesome", "dwm"; none without the argument). One program serves every
+// kind: the video system stays on the display it started on, so one
+// process runs under one desktop, and CTest runs each test in a process of
+// its own. Included last, after window_manager.h's X headers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "window_manager.h"
 
@@ -31,6 +32,18 @@ inline WindowManagerKind DesktopUnderTest() {
     return kind;
 }
 
+// Desktops a test runs on only where a declaration of its own or of its
+// suite names them (Desktops::Only, or Also): each is there for the few
+// tests it matters to (a bar at the screen's top and no work area), and
+// every desktop a test runs on is another start of it.
+inline constexpr WindowManagerKind kRunOnlyWhereNamed[] = {WindowManagerKind::Awesome, WindowManagerKind::Dwm};
+inline bool RunsOnlyWhereNamed(WindowManagerKind kind) {
+    for (WindowManagerKind named : kRunOnlyWhereNamed) {
+        if (kind == named) return true;
+    }
+    return false;
+}
+
 // The desktop kinds a test runs on.
 class Desktops {
 public:
@@ -42,6 +55,13 @@ public:
     static Desktops AllBut(std::initializer_list<WindowManagerKind> kinds) {
         Desktops desktops = Only(kinds);
         desktops.m_kinds = ~desktops.m_kinds;
+        for (WindowManagerKind named : kRunOnlyWhereNamed) desktops.m_kinds &= ~Bit(named);
+        return desktops;
+    }
+    // These and `kinds` (a desktop that runs only where named, added).
+    Desktops Also(std::initializer_list<WindowManagerKind> kinds) const {
+        Desktops desktops = Only(kinds);
+        desktops.m_kinds |= m_kinds;
         return desktops;
     }
     bool Has(WindowManagerKind kind) const { return (m_kinds & Bit(kind)) != 0; }
@@ -64,13 +84,29 @@ inline bool DeclareDesktops(const char* pattern, Desktops desktops) {
 }
 
 // `filter` (a gtest filter, "positive[-negative]") with the patterns of the
-// tests that do not run on `kind` added to its negative part.
-inline std::string FilterForDesktop(const std::string& filter, WindowManagerKind kind) {
+// tests that do not run on `kind` added to its negative part; on a desktop
+// that runs only where named, every test of `tests` ("Suite.Test") no
+// declaration names it for.
+inline std::string FilterForDesktop(const std::string& filter, WindowManagerKind kind,
+                                    const std::vector<std::string>& tests = {}) {
     std::string leftOut;
-    for (const auto& [pattern, desktops] : DesktopDeclarations()) {
-        if (desktops.Has(kind)) continue;
+    const auto leaveOut = [&](const std::string& pattern) {
         if (!leftOut.empty()) leftOut += ':';
         leftOut += pattern;
+    };
+    if (RunsOnlyWhereNamed(kind)) {
+        for (const std::string& test : tests) {
+            bool named = false;
+            for (const auto& [pattern, desktops] : DesktopDeclarations()) {
+                const bool matches = pattern == test || (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+                                                         test.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0);
+                named = named || (matches && desktops.Has(kind));
+            }
+            if (!named) leaveOut(test);
+        }
+    }
+    for (const auto& [pattern, desktops] : DesktopDeclarations()) {
+        if (!desktops.Has(kind) && !RunsOnlyWhereNamed(kind)) leaveOut(pattern);
     }
     if (leftOut.empty()) return filter;
     if (filter.find('-') == std::string::npos) return filter + "-" + leftOut;

@@ -2,7 +2,8 @@
 // The dummy video layer the clipboard needs, for the clipboard tests: started
 // in a test's set-up (false when there is none, with SDL's error to say why)
 // as the client starts its video, with no session bus launched through the
-// display; stopped and its hint cleared when the fixture goes; and the
+// display (the address is set at the first start, in the test's set-up,
+// before the test's own threads); stopped and its hint cleared when the fixture goes; and the
 // clipboard's text as it stands. Every test that starts the video layer
 // without a window starts it here.
 #include <SDL2/SDL.h>
@@ -25,7 +26,7 @@ public:
     }
     bool Start() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        const NoSessionBusLaunched noLaunch;
+        sessionbus::KeepFromBeingLaunched();
         m_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return m_started;
     }

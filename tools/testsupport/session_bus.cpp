@@ -1,34 +1,132 @@
 #include "session_bus.h"
 
 #include <dbus/dbus.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 namespace tvk::test {
 
-PrivateSessionBus::PrivateSessionBus() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address", nullptr);
+namespace {
+
+// A file of the given text and mode; false when it could not be written whole.
+bool WriteFile(const std::string& path, const std::string& text, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && whole;
+}
+
+bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The program on PATH, found before the fork (the child only execs).
+std::string FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t begin = 0;
+    while (begin <= folders.size()) {
+        const size_t end = std::min(folders.find(':', begin), folders.size());
+        const std::string candidate = folders.substr(begin, end - begin) + "/" + name;
+        if (end > begin && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        begin = end + 1;
+    }
+    return std::string();
+}
+
+// The keeper is the bus's parent: it reaps the daemon and, as the subreaper
+// of its group, every process the daemon started once its parent is gone.
+// A test that dies takes the whole group with it.
+void EndGroup(int) {
+    ::kill(0, SIGKILL);
+}
+
+// In the child of a fork: nothing here allocates.
+[[noreturn]] void RunKeeper(const char* daemon, const char* configOption, int addressFd, pid_t test) {
+    ::setpgid(0, 0);
+    ::signal(SIGUSR1, &EndGroup);
+    ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+    if (::getppid() != test) EndGroup(0);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // No stream of the test's stays open in the group: the daemon's and its
+    // services' output goes nowhere, and the address comes on descriptor 3.
+    if (addressFd == 3) {
+        ::fcntl(3, F_SETFD, 0);
+    } else {
+        ::dup2(addressFd, 3);
+    }
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+    ::close_range(4, ~0U, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::signal(SIGUSR1, SIG_DFL);
+        ::execl(daemon, "dbus-daemon", configOption, "--nofork", "--nopidfile", "--print-address=3",
+                nullptr);
         ::_exit(127);
     }
+    ::close(3);
+    // The end's SIGTERM is for the daemon and its services; this process
+    // stays to reap them.
+    ::signal(SIGTERM, SIG_IGN);
+    while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    ::_exit(0);
+}
+
+// Removes the folder with everything in it.
+void RemoveFolder(const std::string& folder) {
+    ::nftw(
+        folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p), 0; }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+PrivateSessionBus::PrivateSessionBus(std::vector<Activatable> services) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tvk_bus_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    m_folder = pattern;
+    const std::string daemon = FindProgram("dbus-daemon");
+    if (daemon.empty() || !WriteConfiguration(services)) return;
+    const std::string configOption = "--config-file=" + m_folder + "/bus.conf";
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    const pid_t test = ::getpid();
+    m_keeper = ::fork();
+    if (m_keeper == 0) {
+        ::close(fds[0]);
+        RunKeeper(daemon.c_str(), configOption.c_str(), fds[1], test);
+    }
     ::close(fds[1]);
-    if (m_pid < 0) {
+    if (m_keeper < 0) {
         ::close(fds[0]);
         return;
     }
+    // The group exists before the first signal to it can be sent.
+    ::setpgid(m_keeper, m_keeper);
     std::string line;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd readable {fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        line.push_back(c);
+    }
     ::close(fds[0]);
     if (line.empty()) return;
     m_address = line;
@@ -39,16 +137,79 @@ PrivateSessionBus::PrivateSessionBus() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
 }
 
+bool PrivateSessionBus::WriteConfiguration(const std::vector<Activatable>& services) {
+    const std::string folder = m_folder + "/services";
+    const std::string marks = m_folder + "/marks";
+    if (::mkdir(folder.c_str(), 0700) != 0 || ::mkdir(marks.c_str(), 0700) != 0) return false;
+    for (const Activatable& service : services) {
+        const std::string script = folder + "/" + service.name + ".sh";
+        const std::string mark = marks + "/" + service.name;
+        // Marked at its start and its end (the end of the group); a stand-in
+        // takes no name and answers nothing.
+        const std::string body = service.script.empty() ? "while :; do sleep 3600 & wait $!; done\n" : service.script;
+        const std::string text = "#!/bin/sh\n"
+                                 ": > '" + mark + ".started'\n"
+                                 "trap ': > \"" + mark + ".ended\"; exit 0' TERM INT HUP\n" + body;
+        if (!WriteFile(script, text, 0700)) return false;
+        const std::string file = "[D-BUS Service]\nName=" + service.name + "\nExec=" + script + "\n";
+        if (!WriteFile(folder + "/" + service.name + ".service", file, 0600)) return false;
+    }
+    // A socket path must fit the address structure's 108 bytes; a deeper
+    // TMPDIR gets an abstract socket of the same unique name.
+    const std::string socket = m_folder + "/bus";
+    const std::string listen = socket.size() < 100 ? "unix:path=" + socket
+                                                   : "unix:abstract=" + m_folder.substr(m_folder.rfind('/') + 1);
+    const std::string config =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>" + listen + "</listen>\n"
+        "  <auth>EXTERNAL</auth>\n"
+        "  <servicedir>" + m_folder + "/services</servicedir>\n"
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    return WriteFile(m_folder + "/bus.conf", config, 0600);
+}
+
+bool PrivateSessionBus::StandInStarted(const std::string& name) const {
+    return !m_folder.empty() && Exists(m_folder + "/marks/" + name + ".started");
+}
+
+bool PrivateSessionBus::StandInEnded(const std::string& name) const {
+    return !m_folder.empty() && Exists(m_folder + "/marks/" + name + ".ended");
+}
+
+void PrivateSessionBus::Stop() {
+    if (m_keeper <= 0) return;
+    ::kill(-m_keeper, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::waitpid(m_keeper, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            // Something of the group ignores the end: all of it goes now.
+            ::kill(-m_keeper, SIGKILL);
+            ::waitpid(m_keeper, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_keeper = -1;
+}
+
 PrivateSessionBus::~PrivateSessionBus() {
-    if (m_hadAddress) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedAddress.c_str(), 1);
-    } else {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!m_address.empty()) {
+        if (m_hadAddress) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", m_savedAddress.c_str(), 1);
+        } else {
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
     }
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    Stop();
+    if (!m_folder.empty()) RemoveFolder(m_folder);
 }
 
 namespace {

@@ -4,17 +4,35 @@
 // as long as the object lives), and a desktop portal on it whose file
 // chooser answers every request at once, either with a chosen address or as
 // cancelled.
+//
+// The bus runs on a configuration of its own, written into a folder of the
+// test's under TMPDIR: no service folder of the machine's, so an installed
+// desktop portal or keyring is never activated; only the services the test
+// names are. A stand-in is activatable and silent, as a keyring that hangs
+// or waits on its unlock prompt is: it marks its start and its end and never
+// takes its name. The daemon and all it starts run in a process group of
+// their own, with no stream of the test's: the end of the object ends them
+// all, reaped, and removes the folder; so does the end of the thread that
+// made it (the test's own), should the test die first.
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 namespace tvk::test {
 
+// A service the bus starts when its name is first asked for.
+struct Activatable {
+    std::string name;
+    // The body of the shell script the bus runs; empty for a silent stand-in.
+    std::string script;
+};
+
 class PrivateSessionBus {
 public:
-    PrivateSessionBus();
+    explicit PrivateSessionBus(std::vector<Activatable> services = {});
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -22,9 +40,19 @@ public:
     // False when the daemon could not be started.
     bool Ok() const { return !m_address.empty(); }
     const std::string& Address() const { return m_address; }
+    // Whether the service of the name was started, and whether it has ended
+    // (a stand-in's own marks; a script of the test's has them too).
+    bool StandInStarted(const std::string& name) const;
+    bool StandInEnded(const std::string& name) const;
+    // Ends the daemon and everything it started, and waits for them; the
+    // stand-ins' marks stay readable until the object goes.
+    void Stop();
 
 private:
-    pid_t m_pid = -1;
+    bool WriteConfiguration(const std::vector<Activatable>& services);
+
+    std::string m_folder;
+    pid_t m_keeper = -1;
     std::string m_address;
     std::string m_savedAddress;
     bool m_hadAddress = false;

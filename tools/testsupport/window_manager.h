@@ -7,20 +7,29 @@
 //   reparents into a frame with a title bar and sets none of the hints;
 // - i3 tiles: a window gets the size of its tile, whatever it asked for
 //   (a configuration of the test's own without a bar: WriteI3Config);
-// - mutter, GNOME's manager, as `mutter --x11 --replace`; its frame window is larger than the decoration it
-//   publishes, and it composites;
+// - mutter, GNOME's manager, as `mutter --x11 --replace`; its frame window
+//   is larger than the decoration it publishes, and it composites;
 // - metacity, the same kind of frame without compositing;
 // - fluxbox frames with an X border of its own on the frame window;
 // - icewm keeps a task bar and places a window itself;
+// - awesome (its own default configuration, from the manager's home) keeps a bar
+//   at the screen's top that reserves its edge (_NET_WM_STRUT_PARTIAL) and
+//   publishes no work area;
+// - dwm keeps a bar at the top that it publishes nothing of (no strut, no
+//   work area), and keeps its clients out from under it as it maps them;
+//   in its floating layout (Alt+f, as its users pick it: in its default
+//   tiling layout a window has its tile, whatever it asks), set once the
+//   manager runs;
 // - Bare is a server without a manager.
 // SilentManager, below, is a manager of the test's own that never answers a
 // move (as spectrwm and weston's XWayland do not).
 // The manager is ready once it holds the root window's redirection (as the
 // root's event masks tell: no probe that could itself take it from a
 // manager just starting), has named a check window that stands (all but
-// twm) and has made its own windows, so a window made after Ok() is managed
-// from its first request, and a new window seen on the root after Ok() is
-// not the manager's own (but for the frames it makes for others).
+// twm) and has made its own windows (awesome's bar, its strut shown), so a
+// window made after Ok() is managed from its first request, and a new
+// window seen on the root after Ok() is not the manager's own (but for the
+// frames it makes for others).
 //
 // Each desktop has a folder of its own under TMPDIR, removed at its end: the
 // manager's home and runtime folder (fluxbox writes its whole configuration
@@ -51,6 +60,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -68,7 +78,7 @@ extern char** environ;
 
 namespace tvk::test {
 
-enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm };
+enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Awesome, Dwm, Xfwm4 };
 
 inline const char* WindowManagerName(WindowManagerKind kind) {
     switch (kind) {
@@ -79,6 +89,9 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
         case WindowManagerKind::Metacity: return "metacity";
         case WindowManagerKind::Fluxbox: return "fluxbox";
         case WindowManagerKind::Icewm: return "icewm";
+        case WindowManagerKind::Awesome: return "awesome";
+        case WindowManagerKind::Dwm: return "dwm";
+        case WindowManagerKind::Xfwm4: return "xfwm4";
         case WindowManagerKind::Bare: break;
     }
     return "none";
@@ -88,7 +101,8 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
 inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& kind) {
     for (WindowManagerKind k : {WindowManagerKind::Bare, WindowManagerKind::Openbox, WindowManagerKind::Twm,
                                 WindowManagerKind::I3, WindowManagerKind::Mutter, WindowManagerKind::Metacity,
-                                WindowManagerKind::Fluxbox, WindowManagerKind::Icewm}) {
+                                WindowManagerKind::Fluxbox, WindowManagerKind::Icewm, WindowManagerKind::Awesome,
+                                WindowManagerKind::Dwm, WindowManagerKind::Xfwm4}) {
         if (name == WindowManagerName(k)) {
             kind = k;
             return true;
@@ -179,8 +193,21 @@ public:
                 if (!WriteI3Config()) return false;
                 command.insert(command.end(), {"-c", m_files.back()});
                 break;
+            case WindowManagerKind::Xfwm4:
+                // Xfce's manager, without its compositor (a desktop's own
+                // choice, and nothing the window's place depends on).
+                command.push_back("--compositor=off");
+                break;
             case WindowManagerKind::Mutter:
                 command.insert(command.end(), {"--x11", "--replace"});
+                break;
+            case WindowManagerKind::Awesome:
+                // Its notifications take a name on the session bus: the desktop's own.
+                if (!WriteAwesomeConfig()) return false;
+                command.insert(command.end(), {"-c", m_folder / "home/rc.lua"});
+                env.insert(env.end(), {"XDG_CONFIG_HOME=" + m_folder / "home/.config",
+                                       "XDG_CACHE_HOME=" + m_folder / "home/.cache",
+                                       "XDG_DATA_HOME=" + m_folder / "home/.local/share"});
                 break;
             default:
                 break;
@@ -191,7 +218,37 @@ public:
         }
         m_manager = Spawn(command, env, m_managerLog);
         m_kind = kind;
-        return m_manager > 0 && WaitUntilManaged();
+        if (m_manager <= 0 || !WaitUntilManaged()) return false;
+        return kind != WindowManagerKind::Dwm || SetDwmFloating();
+    }
+    // The height of the bar the manager keeps along the screen's top
+    // (awesome's, dwm's), as another client sees it: a window of its own
+    // outside its management (override-redirect), shown at the screen's
+    // top-left corner, as wide as the screen and low. 0 without one.
+    int TopBarHeight() const {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return 0;
+        const ::Window root = DefaultRootWindow(display);
+        const int width = DisplayWidth(display, DefaultScreen(display));
+        const int height = DisplayHeight(display, DefaultScreen(display));
+        XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
+        ::Window rootOfTree = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int bar = 0;
+        if (XQueryTree(display, root, &rootOfTree, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+                    a.override_redirect && a.x == 0 && a.y == 0 && a.width + 2 * a.border_width == width &&
+                    a.height < height / 4)
+                    bar = std::max(bar, a.height + 2 * a.border_width);
+            }
+        }
+        if (children != nullptr) XFree(children);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+        return bar;
     }
     // What the managers started so far wrote on their output.
     std::string ManagerLog() const { return ReadFile(m_managerLog); }
@@ -275,6 +332,59 @@ private:
     // wizard, which a given configuration file skips.
     bool WriteI3Config() {
         return !TemporaryFile("i3-config-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
+    }
+
+    // awesome's own default configuration, in the manager's home.
+    bool WriteAwesomeConfig() {
+        const std::string config = ReadFile("/etc/xdg/awesome/rc.lua");
+        FILE* file = fopen((m_folder / "home/rc.lua").c_str(), "w");
+        if (file == nullptr) return false;
+        const bool written = fwrite(config.data(), 1, config.size(), file) == config.size();
+        return fclose(file) == 0 && written && !config.empty();
+    }
+
+    // dwm's floating layout, as its user picks it (Alt+f, which it takes
+    // from any event that reaches it: the key sent to its own window). Its
+    // events are read in order: once a probe window of the test's own,
+    // mapped after the key, has been managed, the key has been taken, and
+    // the probe keeping the size it asked for (not a tile's) tells the
+    // layout floats.
+    bool SetDwmFloating() {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return false;
+        const ::Window root = DefaultRootWindow(display);
+        const ::Window check = WindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+        XEvent key = {};
+        key.xkey.type = KeyPress;
+        key.xkey.display = display;
+        key.xkey.window = check;
+        key.xkey.root = root;
+        key.xkey.state = Mod1Mask;
+        key.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym("f"));
+        key.xkey.same_screen = True;
+        XSendEvent(display, check, False, NoEventMask, &key);
+        const ::Window probe = XCreateSimpleWindow(display, root, 300, 300, 100, 100, 0, 0, 0);
+        XSelectInput(display, probe, StructureNotifyMask);
+        XMapWindow(display, probe);
+        XFlush(display);
+        bool mapped = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!mapped && std::chrono::steady_clock::now() < deadline) {
+            while (!mapped && XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                mapped = event.type == MapNotify;
+            }
+            pollfd p{ConnectionNumber(display), POLLIN, 0};
+            if (!mapped) ::poll(&p, 1, 20);
+        }
+        XWindowAttributes attributes;
+        const bool floating = mapped && XGetWindowAttributes(display, probe, &attributes) != 0 &&
+                              attributes.width == 100 && attributes.height == 100;
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return floating;
     }
 
     // The managers' session bus, the desktop's own, listening in its folder. Its configuration names no service
@@ -428,7 +538,7 @@ private:
                 const ::Window named = WindowProperty(display, root, check);
                 hinted = named != None && WindowProperty(display, named, check) == named;
             }
-            managed = redirected && hinted;
+            managed = redirected && hinted && (m_kind != WindowManagerKind::Awesome || ShowsAStrut(display, root));
             if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         XSync(display, False);
@@ -436,6 +546,30 @@ private:
         if (managed) WaitForItsOwnWindows(display, deadline);
         XCloseDisplay(display);
         return managed && ManagerRuns();
+    }
+
+    // Whether a top-level window shown reserves an edge of the screen
+    // (awesome's bar, made as its configuration is read).
+    static bool ShowsAStrut(Display* display, ::Window root) {
+        const Atom strut = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False);
+        ::Window rootOfTree = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(display, root, &rootOfTree, &parent, &children, &count) == 0) return false;
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* data = nullptr;
+            XWindowAttributes attributes;
+            shown = XGetWindowProperty(display, children[i], strut, 0, 12, False, XA_CARDINAL, &type, &format, &n,
+                                       &after, &data) == Success &&
+                    n == 12 && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable;
+            if (data != nullptr) XFree(data);
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
     }
 
     // A manager makes its menus, bars and icon manager just after it takes

@@ -137,13 +137,22 @@ int main(int argc, char** argv) {
                 return tvk::testworld::WorldScript::WandererOrder(*game, *wanderer, order);
             });
         }
-        front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());
+        // The world's own port and two more, one for each world of the
+        // list a login can reach.
+        front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port(), 3);
         if (!front->IsListening()) {
             Log("cannot listen on a world port on loopback");
             return 1;
         }
-        world.SetParameter(12, std::to_string(int(front->Port()) - tvk::testworld::World::kAssetPortBase));
+        const uint16_t worldId = uint16_t(front->Port() - tvk::testworld::World::kAssetPortBase);
+        world.SetParameter(12, std::to_string(worldId));
+        world.SetWorldList(tvk::testworld::World::RunWorlds(worldId, front->Count()));
     }
+    if (settings.worldListRefused && !world.RefuseWorldList()) {
+        Log("cannot set up a world-list address that refuses connections");
+        return 1;
+    }
+    world.FailWorldList(int(settings.worldListFailures));
     if (settings.loginFault != nullptr) {
         world.Game().SetFaultReply(settings.loginFault->packetType, settings.loginFault->reply());
     }

@@ -48,6 +48,19 @@ bool Number(const std::string& text, uint32_t& out) {
     return true;
 }
 
+bool ReadWorldListFault(const std::string& text, ProgramSettings& settings) {
+    if (text == "refuse") {
+        settings.worldListRefused = true;
+        return true;
+    }
+    if (text == "fail") {
+        settings.worldListFailures = 0x7FFFFFFF;
+        return true;
+    }
+    return text.rfind("fail:", 0) == 0 && Number(text.substr(5), settings.worldListFailures) &&
+           settings.worldListFailures >= 1 && settings.worldListFailures <= 0x7FFFFFFF;
+}
+
 bool ReadFault(const std::string& text, ProgramSettings& settings) {
     AssetServer::FaultPlan& plan = settings.fault;
     const size_t first = text.find(':');
@@ -145,6 +158,10 @@ const ProgramOption kOptionTable[] = {
          return s.configFault != nullptr;
      },
      [] { return NamesOf(kConfigFaults); }},
+    {"--world-list-fault", "<kind>[:<count>]",
+     "the world list's next <count> requests (default all) are answered 500 (fail), or its address refuses every "
+     "connection (refuse)",
+     &ReadWorldListFault, [] { return std::vector<std::string>{"fail", "refuse"}; }},
     {"--login-fault", "<kind>", "every login that gets in is answered with a reply the client cannot use",
      [](const std::string& v, ProgramSettings& s) {
          s.loginFault = Find(kLoginFaults, v);

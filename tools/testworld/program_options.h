@@ -44,6 +44,8 @@ struct ProgramSettings {
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
     uint32_t worldStaff = 0;
     const ConfigFault* configFault = nullptr;
+    bool worldListRefused = false;
+    uint32_t worldListFailures = 0;  // the world list's next requests answered 500
     const LoginFault* loginFault = nullptr;
 
     ProgramSettings();

@@ -12,13 +12,26 @@
 
 namespace tvk::testworld {
 
-SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort) : m_assetPort(assetPort), m_gamePort(gamePort) {
-    // The world id is the port less the base, so the port must lie above it.
-    for (uint32_t port = World::kAssetPortBase + 1 + uint32_t(::getpid() % 20000); port < 65000; port += 7) {
-        m_listen = ListenOnLoopback(uint16_t(port), m_port);
-        if (m_listen >= 0) break;
+SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort, uint16_t count)
+    : m_assetPort(assetPort), m_gamePort(gamePort) {
+    // The world id is the port less the base, so the ports must lie above it.
+    const uint32_t step = 7 + count;
+    for (uint32_t first = World::kAssetPortBase + 1 + uint32_t(::getpid() % 20000); first + count <= 65000;
+         first += step) {
+        for (uint32_t port = first; port < first + count; ++port) {
+            uint16_t bound = 0;
+            const int fd = ListenOnLoopback(uint16_t(port), bound);
+            if (fd < 0) break;
+            m_listens.push_back(fd);
+        }
+        if (m_listens.size() == count) {
+            m_port = uint16_t(first);
+            break;
+        }
+        for (int fd : m_listens) ::close(fd);
+        m_listens.clear();
     }
-    if (m_listen >= 0) m_thread = std::thread([this] { Run(); });
+    if (!m_listens.empty()) m_thread = std::thread([this] { Run(); });
 }
 
 SharedPortFront::~SharedPortFront() {
@@ -26,17 +39,21 @@ SharedPortFront::~SharedPortFront() {
     if (m_thread.joinable()) m_thread.join();
     std::lock_guard<std::mutex> lock(m_pipesLock);
     for (std::thread& pipe : m_pipes) pipe.join();
-    if (m_listen >= 0) ::close(m_listen);
+    for (int fd : m_listens) ::close(fd);
 }
 
 void SharedPortFront::Run() {
+    std::vector<pollfd> ports;
+    for (int fd : m_listens) ports.push_back({fd, POLLIN, 0});
     while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
-        std::lock_guard<std::mutex> lock(m_pipesLock);
-        m_pipes.emplace_back([this, fd] { Pipe(fd); });
+        if (::poll(ports.data(), nfds_t(ports.size()), 50) <= 0) continue;
+        for (const pollfd& p : ports) {
+            if ((p.revents & POLLIN) == 0) continue;
+            const int fd = ::accept(p.fd, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::lock_guard<std::mutex> lock(m_pipesLock);
+            m_pipes.emplace_back([this, fd] { Pipe(fd); });
+        }
     }
 }
 

@@ -3,24 +3,30 @@
 // byte is the login opening goes on to the game server, any other to the
 // asset server, each piped through unchanged in both directions. The run
 // command's client derives both from the world id, so the test world hands
-// it this port's world id. Listens on 127.0.0.1 above the asset port base.
+// it this port's world id. Listens on 127.0.0.1 above the asset port base,
+// on one port for each world of the world list that can be logged in to:
+// consecutive ports, so the worlds' ids follow each other.
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tvk::testworld {
 
 class SharedPortFront {
 public:
-    SharedPortFront(uint16_t assetPort, uint16_t gamePort);
+    // Listens on count consecutive ports, each going to the same servers.
+    SharedPortFront(uint16_t assetPort, uint16_t gamePort, uint16_t count = 1);
     ~SharedPortFront();
     SharedPortFront(const SharedPortFront&) = delete;
     SharedPortFront& operator=(const SharedPortFront&) = delete;
 
-    bool IsListening() const { return m_listen >= 0; }
+    bool IsListening() const { return !m_listens.empty(); }
+    // The first of the ports; the others follow it.
     uint16_t Port() const { return m_port; }
+    uint16_t Count() const { return uint16_t(m_listens.size()); }
 
 private:
     void Run();
@@ -28,7 +34,7 @@ private:
 
     uint16_t m_assetPort;
     uint16_t m_gamePort;
-    int m_listen = -1;
+    std::vector<int> m_listens;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -1,8 +1,13 @@
 #include "testworld/world.h"
 
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "testworld/assets/loopback_listener.h"
 #include "testworld/world_messages/interface_messages.h"
 #include "testworld/world_messages/variable_messages.h"
 #include "testworld/world_script.h"
@@ -94,7 +99,8 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
             --m_worldListFailures;
             return WebResponse{500, "text/plain; charset=utf-8", "world list unavailable\n"};
         }
-        return WebResponse{200, "application/octet-stream", std::string(m_worldList.begin(), m_worldList.end())};
+        const std::vector<uint8_t> list = m_worldList.empty() ? EncodeWorldList({OwnWorld()}) : m_worldList;
+        return WebResponse{200, "application/octet-stream", std::string(list.begin(), list.end())};
     });
     m_web.Handle("/runclientscript", [this](const std::string& query) {
         char* end = nullptr;
@@ -148,10 +154,84 @@ void World::SetWandererControl(WandererControl control) {
     m_wanderer = std::move(control);
 }
 
+World::~World() {
+    if (m_refusingListSocket >= 0) ::close(m_refusingListSocket);
+}
+
 void World::SetWorldList(const std::vector<ListedWorld>& worlds, int failures) {
     std::lock_guard<std::mutex> lock(m_worldListLock);
     m_worldList = EncodeWorldList(worlds);
     m_worldListFailures = failures;
+}
+
+void World::FailWorldList(int failures) {
+    std::lock_guard<std::mutex> lock(m_worldListLock);
+    m_worldListFailures = failures;
+}
+
+std::string World::WorldListUrl() const {
+    std::lock_guard<std::mutex> lock(m_worldListLock);
+    const uint16_t port = m_refusingListSocket >= 0 ? m_refusingListPort : HttpPort();
+    return "http://127.0.0.1:" + std::to_string(port) + "/slr.ws?order=LPWM";
+}
+
+bool World::RefuseWorldList() {
+    // Bound, so no other program takes the port while the world runs, and
+    // never listening, so the system refuses every connection to it.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = LoopbackAddress(0);
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_worldListLock);
+    if (m_refusingListSocket >= 0) ::close(m_refusingListSocket);
+    m_refusingListSocket = fd;
+    m_refusingListPort = ntohs(address.sin_port);
+    return true;
+}
+
+std::vector<ListedWorld> World::RunWorlds(uint16_t firstId, uint16_t count) {
+    static const char* const kActivities[] = {"The test world", "A quiet world", "A members' world"};
+    std::vector<ListedWorld> worlds;
+    for (uint16_t i = 0; i < count; ++i) {
+        ListedWorld w;
+        w.id = uint16_t(firstId + i);
+        // The third is a members' world, so both kinds show.
+        w.flags = i == 2 ? 1 : 0;
+        w.activity = kActivities[i % 3];
+        w.location = uint8_t(i % 3);
+        w.players = int16_t(i == 0 ? 2 : 10 * i);
+        worlds.push_back(w);
+    }
+    ListedWorld closed;
+    closed.id = uint16_t(firstId + count);
+    closed.activity = "Closed";
+    closed.players = -1;
+    worlds.push_back(closed);
+    return worlds;
+}
+
+std::string World::Parameter(int number, const std::string& otherwise) const {
+    std::lock_guard<std::mutex> lock(m_parametersLock);
+    const auto it = m_parameters.find(number);
+    return it == m_parameters.end() ? otherwise : it->second;
+}
+
+int World::ConfiguredWorldId() const { return std::atoi(Parameter(12, std::to_string(WorldId())).c_str()); }
+
+ListedWorld World::OwnWorld() const {
+    const auto parameter = [this](int number, const std::string& otherwise) { return Parameter(number, otherwise); };
+    ListedWorld own;
+    own.id = uint16_t(ConfiguredWorldId());
+    // The flags' bit 0 is the membership, which the document says apart.
+    own.flags = uint32_t(std::atoi(parameter(5, "0").c_str())) & ~1u;
+    if (strcasecmp(parameter(3, "false").c_str(), "true") == 0) own.flags |= 1;
+    own.activity = "The test world";
+    own.players = 1;
+    return own;
 }
 
 std::vector<std::string> World::WorldListRequests() const {
@@ -217,15 +297,16 @@ bool World::MakeConfigSilent() {
 std::string World::PortsJson() const {
     return "{\"http\": " + std::to_string(HttpPort()) + ", \"asset\": " + std::to_string(AssetPort()) +
            ", \"store\": " + std::to_string(StorePort()) + ", \"game\": " + std::to_string(GamePort()) +
-           ", \"worldId\": " + std::to_string(WorldId()) + ", \"configURI\": \"" + ConfigUri() + "\"}";
+           ", \"worldId\": " + std::to_string(ConfiguredWorldId()) + ", \"configURI\": \"" + ConfigUri() + "\"}";
 }
 
 std::string World::ConfigDocument() const {
     // The client takes its game and asset host from the code base and its
     // asset ports from the world id (parameter 12); 15 is the environment
-    // (4, a local one), 25 the server version.
+    // (4, a local one), 17 the world list's address, 25 the server version.
     std::map<int, std::string> parameters = {{3, "false"}, {5, "0"}, {6, "0"}, {7, "0"},
-                                             {12, std::to_string(WorldId())}, {15, "4"}, {25, "216.1"}};
+                                             {12, std::to_string(WorldId())}, {15, "4"},
+                                             {17, WorldListUrl()}, {25, "216.1"}};
     std::map<std::string, std::string> entries;
     {
         std::lock_guard<std::mutex> lock(m_parametersLock);

@@ -33,6 +33,9 @@ public:
 
     // Log lines go to log (any thread).
     World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
     bool IsRunning() const {
         return m_web.IsListening() && m_assets.Port() != 0 && m_store.Port() != 0 && m_game.Port() != 0;
     }
@@ -44,12 +47,16 @@ public:
     // The newer store's HTTP base URL ("/ms?..." is appended to it).
     std::string StoreHttpBase() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
     int WorldId() const { return int(m_assets.Port()) - kAssetPortBase; }
+    // The world id the document names (parameter 12): WorldId() unless set
+    // (the run's world names its shared port's).
+    int ConfiguredWorldId() const;
     std::string ConfigUri() const;
     // The configuration address from now on names a port that takes the
     // connection and never answers (the configuration peer that hangs);
     // false when that port cannot listen.
     bool MakeConfigSilent();
-    // {"http": P, "asset": P, "store": P, "game": P, "worldId": N, "configURI": "http://..."}
+    // {"http": P, "asset": P, "store": P, "game": P, "worldId": N, "configURI": "http://..."}, N the
+    // configured world id
     std::string PortsJson() const;
     // The configuration document as served.
     std::string ConfigDocument() const;
@@ -85,10 +92,26 @@ public:
 
     // The world list served as "/slr.ws" (the client asks with
     // "order=LPWM"); the next failures requests are answered 500 first.
+    // Until a list is set the world lists its own world alone (its
+    // configured id, flags and membership).
     void SetWorldList(const std::vector<ListedWorld>& worlds, int failures = 0);
-    std::string WorldListUrl() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/slr.ws?order=LPWM"; }
+    // The next failures requests of the list are answered 500, the list
+    // after them as it was.
+    void FailWorldList(int failures);
+    // The world list's address as the configuration document names it
+    // (parameter 17): on the web port, or once RefuseWorldList has been
+    // called on a loopback port that refuses every connection.
+    std::string WorldListUrl() const;
+    // The list's server stopped: the configuration names a port that is
+    // bound and never listens, so every connection to it is refused; false
+    // when no such port can be had.
+    bool RefuseWorldList();
     // The queries of the world-list requests received, in order.
     std::vector<std::string> WorldListRequests() const;
+    // The run's worlds: count worlds from firstId on, the first the world's
+    // own, each reached at the port 40000 + its id, and an offline world
+    // after them, which cannot be chosen.
+    static std::vector<ListedWorld> RunWorlds(uint16_t firstId, uint16_t count);
 
     // "/runclientscript?<id>" queues the game session's RUNCLIENTSCRIPT of
     // that script (no arguments), so a test can have the client run one.
@@ -104,6 +127,11 @@ public:
     GameServer& Game() { return m_game; }
 
 private:
+    // The world itself as the list names it, from the document's parameters.
+    ListedWorld OwnWorld() const;
+    // A numbered parameter set on the document, or otherwise.
+    std::string Parameter(int number, const std::string& otherwise) const;
+
     WebServer m_web;
     AccountService m_accounts{m_web};
     AssetServer m_assets;
@@ -121,8 +149,10 @@ private:
     std::map<int32_t, int> m_remoteImageRequests;       // guarded by m_webContentLock
     std::map<std::string, std::string> m_configEntries;  // guarded by m_parametersLock
     mutable std::mutex m_worldListLock;  // guards the world list's fields (web thread)
-    std::vector<uint8_t> m_worldList = EncodeWorldList({});
+    std::vector<uint8_t> m_worldList;  // empty: the world's own world alone
     int m_worldListFailures = 0;
+    int m_refusingListSocket = -1;  // bound, never listening (guarded by m_worldListLock)
+    uint16_t m_refusingListPort = 0;
     std::vector<std::string> m_worldListRequests;
     mutable std::mutex m_wandererLock;  // guards m_wanderer (web thread)
     WandererControl m_wanderer;

@@ -9,7 +9,7 @@
 namespace tvk::hal::audio {
 
 bool StartAudioSystem() {
-    const NoSessionBusLaunched noLaunch;
+    sessionbus::KeepFromBeingLaunched();
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

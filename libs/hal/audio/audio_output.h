@@ -16,7 +16,7 @@ namespace tvk::hal::audio {
 
 // Starts (one more hold on) the video library's audio system, as every
 // audio start here does: without it launching a session bus through the
-// display (see NoSessionBusLaunched). False with SDL's error set when no
+// display (see sessionbus::KeepFromBeingLaunched). False with SDL's error set when no
 // driver starts.
 bool StartAudioSystem();
 

@@ -40,22 +40,34 @@ auto Matching(const std::string& service, const std::string& account) {
 
 }  // namespace
 
+CredentialStore::Backend CredentialStore::ChooseBackend() {
+    if (secretservice::IsOnTheBus()) return SECRET_SERVICE;
+    if (secretservice::IsSessionBusAvailable())
+        LOG_INFO("No secret service on the session bus: secrets are kept in the user folder's %s", FILE_NAME);
+    return FILE_BACKEND;
+}
+
 CredentialStore& CredentialStore::Platform() {
-    static CredentialStore store(secretservice::IsSessionBusAvailable() ? SECRET_SERVICE : FILE_BACKEND,
-                                 SystemPaths::GetUserFolder() / FILE_NAME);
+    static CredentialStore store(ChooseBackend(), SystemPaths::GetUserFolder() / FILE_NAME);
     return store;
 }
 
-bool CredentialStore::Store(const std::string& service, const std::string& account, const std::string& secret) {
-    if (m_backend == SECRET_SERVICE) return secretservice::Store(service, account, secret);
+void CredentialStore::MarkSilent() const {
+    if (!m_serviceSilent.exchange(true))
+        LOG_WARN("The secret service gave no answer within %d ms: secrets are kept in %s for the rest of the run",
+                 secretservice::CALL_LIMIT_MS, m_file.c_str());
+}
+
+bool CredentialStore::StoreInFile(const std::string& service, const std::string& account,
+                                  const std::string& secret) const {
     std::vector<CredentialEntry> entries = Load(m_file);
     std::erase_if(entries, Matching(service, account));
     entries.push_back({service, account, secret});
     return Save(m_file, entries);
 }
 
-bool CredentialStore::Lookup(const std::string& service, const std::string& account, std::string& secret) const {
-    if (m_backend == SECRET_SERVICE) return secretservice::Lookup(service, account, secret);
+bool CredentialStore::LookupInFile(const std::string& service, const std::string& account,
+                                   std::string& secret) const {
     secret.clear();
     const std::vector<CredentialEntry> entries = Load(m_file);
     const auto it = std::find_if(entries.begin(), entries.end(), Matching(service, account));
@@ -64,11 +76,48 @@ bool CredentialStore::Lookup(const std::string& service, const std::string& acco
     return true;
 }
 
-bool CredentialStore::Remove(const std::string& service, const std::string& account) {
-    if (m_backend == SECRET_SERVICE) return secretservice::Remove(service, account);
+bool CredentialStore::RemoveFromFile(const std::string& service, const std::string& account) const {
     std::vector<CredentialEntry> entries = Load(m_file);
     if (std::erase_if(entries, Matching(service, account)) == 0) return false;
     return Save(m_file, entries);
+}
+
+bool CredentialStore::Store(const std::string& service, const std::string& account, const std::string& secret) {
+    if (UsesService()) {
+        const secretservice::Outcome outcome = secretservice::Store(service, account, secret);
+        if (outcome == secretservice::Outcome::DONE) {
+            // An older entry the file kept in the service's place goes.
+            RemoveFromFile(service, account);
+            return true;
+        }
+        if (outcome == secretservice::Outcome::SILENT) MarkSilent();
+    }
+    return StoreInFile(service, account, secret);
+}
+
+bool CredentialStore::Lookup(const std::string& service, const std::string& account, std::string& secret) const {
+    if (!UsesService()) return LookupInFile(service, account, secret);
+    // The file holds an entry only as long as the service has not taken it:
+    // it is the newer one, and moves over now if the service takes it.
+    if (LookupInFile(service, account, secret)) {
+        const secretservice::Outcome outcome = secretservice::Store(service, account, secret);
+        if (outcome == secretservice::Outcome::DONE) RemoveFromFile(service, account);
+        if (outcome == secretservice::Outcome::SILENT) MarkSilent();
+        return true;
+    }
+    const secretservice::Outcome outcome = secretservice::Lookup(service, account, secret);
+    if (outcome == secretservice::Outcome::SILENT) MarkSilent();
+    return outcome == secretservice::Outcome::DONE;
+}
+
+bool CredentialStore::Remove(const std::string& service, const std::string& account) {
+    bool removed = false;
+    if (UsesService()) {
+        const secretservice::Outcome outcome = secretservice::Remove(service, account);
+        if (outcome == secretservice::Outcome::SILENT) MarkSilent();
+        removed = outcome == secretservice::Outcome::DONE;
+    }
+    return RemoveFromFile(service, account) || removed;
 }
 
 }  // namespace tvk

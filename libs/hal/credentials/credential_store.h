@@ -1,8 +1,15 @@
 #pragma once
 // Secrets kept for the user under a service name and an account name, never
 // in the clear where others may read them: in the desktop's secret service
-// when a session bus is there, else in a file that only the user may read
+// when the session bus has one, else in a file that only the user may read
 // (mode 0600) in the user folder. A caller may give its own file.
+//
+// The file is the secret service's fallback too: a secret the service does
+// not take (it fails, or gives no answer within its bound) goes into the
+// file, and a service that gave no answer is not asked again in the run.
+// An entry in the file is the newer one: it is read first, and moved into
+// the service once the service takes it.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,11 +25,19 @@ public:
 
     enum Backend : int32_t { FILE_BACKEND = 0, SECRET_SERVICE = 1 };
 
-    explicit CredentialStore(Filename file) : m_backend(FILE_BACKEND), m_file(std::move(file)) {}
+    explicit CredentialStore(Filename file) : CredentialStore(FILE_BACKEND, std::move(file)) {}
+    // SECRET_SERVICE: the service first, file its fallback.
+    CredentialStore(Backend backend, Filename file) : m_backend(backend), m_file(std::move(file)) {}
+    CredentialStore(const CredentialStore&) = delete;
+    CredentialStore& operator=(const CredentialStore&) = delete;
 
-    // The user's store, chosen on first use: the secret service when a
-    // session bus is announced, else FILE_NAME in the user folder.
+    // The user's store, chosen on first use: the secret service when the
+    // announced session bus has one (holds its name or can start it), else
+    // FILE_NAME in the user folder, said in one INFO line when a bus is
+    // there without a service.
     static CredentialStore& Platform();
+    // The choice Platform makes, asked of the bus anew.
+    static Backend ChooseBackend();
 
     // Keeps secret for (service, account), replacing an earlier one.
     bool Store(const std::string& service, const std::string& account, const std::string& secret);
@@ -33,12 +48,20 @@ public:
 
     Backend GetBackend() const { return m_backend; }
     const Filename& GetFile() const { return m_file; }
+    // The secret service gave no answer in time: the file alone serves.
+    bool IsServiceSilent() const { return m_serviceSilent.load(); }
 
 private:
-    CredentialStore(Backend backend, Filename file) : m_backend(backend), m_file(std::move(file)) {}
+    bool UsesService() const { return m_backend == SECRET_SERVICE && !m_serviceSilent.load(); }
+    // Said once, the first time the service gives no answer.
+    void MarkSilent() const;
+    bool StoreInFile(const std::string& service, const std::string& account, const std::string& secret) const;
+    bool LookupInFile(const std::string& service, const std::string& account, std::string& secret) const;
+    bool RemoveFromFile(const std::string& service, const std::string& account) const;
 
     Backend m_backend;
     Filename m_file;
+    mutable std::atomic<bool> m_serviceSilent {false};
 };
 
 }  // namespace tvk

@@ -5,4 +5,8 @@ list(APPEND HAL_SOURCES
   credentials/private_file.cpp
   credentials/secret_service.cpp)
 list(APPEND HAL_TESTS
-  credentials/tests/store_test.cpp)
+  credentials/tests/store_test.cpp
+  credentials/tests/secret_service_test.cpp)
+# The secret service is looked for on the bus with libdbus, before libsecret
+# is opened.
+list(APPEND HAL_DEPS tvk::dbus)

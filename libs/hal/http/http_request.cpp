@@ -281,7 +281,17 @@ void HTTPRequest::CurlRequest() {
         m_errorInformation = "response body too large";
     } else if (result != CURLE_OK) {
         const char* text = api->easy_strerror(result);
-        LOG_ERROR("curl_easy_perform: %s (%i)", text, static_cast<int>(result));
+        // A server that is not there (nothing listens, or its name does not
+        // resolve) is the peer's state, not a fault of the transfer: the
+        // caller, which knows what it asked for and whether it asks again,
+        // says how much that matters.
+        if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
+            result == CURLE_COULDNT_RESOLVE_PROXY) {
+            LOG_INFO("curl_easy_perform: %s (%i)\nURL: %s", text, static_cast<int>(result),
+                     AddressForLog(m_url.c_str()).c_str());
+        } else {
+            LOG_ERROR("curl_easy_perform: %s (%i)", text, static_cast<int>(result));
+        }
         m_errorInformation = text;
         m_timedOut = result == CURLE_OPERATION_TIMEDOUT;
     } else {

@@ -1,8 +1,13 @@
 #include "hal/platform/web.h"
 
-#include <SDL2/SDL_error.h>
-#include <SDL2/SDL_misc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "hal/platform/no_session_bus_launched.h"
 #include "logger/logger.h"
 
 namespace tvk {
@@ -35,12 +40,24 @@ bool Web::ValidateURL(const std::string& url) {
 bool Web::OpenURL(const std::string& url, bool external) {
     (void)external;
     if (ValidateURL(url)) return false;
-    // SDL starts the desktop's opener directly (no shell) with the address
-    // as its only argument.
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        LOG_WARN("Could not open a web page: %s", SDL_GetError());
+    // The desktop's opener, started directly (no shell) with the address as
+    // its only argument, in the environment the client was given (without
+    // the preload a store client may have put there for the client alone).
+    std::vector<char*> environment;
+    for (char* entry : sessionbus::GivenEnvironment())
+        if (entry == nullptr || std::strncmp(entry, "LD_PRELOAD=", 11) != 0) environment.push_back(entry);
+    char opener[] = "xdg-open";
+    std::string address = url;
+    char* argv[] = {opener, address.data(), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environment.data());
+    if (failed != 0) {
+        LOG_WARN("Could not open a web page: xdg-open: %s", std::strerror(failed));
         return false;
     }
+    // The opener may stay as long as the browser it starts; it is reaped
+    // whenever it ends, without holding anyone.
+    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
 

@@ -112,6 +112,8 @@ void BoundTheEnd() {
 
 void* detail::WatchedDisplay() { return g_watched.load(); }
 
+_XDisplay* WatchedXDisplay() { return static_cast<_XDisplay*>(g_watched.load()); }
+
 // Met in order: said, the end bounded, the lost handler asks for the stop.
 void detail::MarkLost() {
     if (g_lost.exchange(true)) return;

@@ -43,6 +43,12 @@ struct XWindowRef {
 // or the window has gone since is the caller's to ask.
 bool XWindowOf(SDL_Window* window, XWindowRef& x);
 
+// Window thread: the X display watched (the video system's own
+// connection, once it has started), null off X or while none is. The
+// window layer's reads of the desktop around its window (the docks' struts)
+// go through it. Whether it has been lost since is the caller's to ask.
+_XDisplay* WatchedXDisplay();
+
 // Process-wide, before the first call of the video system (later calls do
 // nothing): Xlib's error and I/O error handlers, the crash handler's
 // question whether a fault is the display's loss, and a SIGPIPE left at its

@@ -1,8 +1,16 @@
 #include "hal/window/key_translation.h"
 
-#include <SDL_scancode.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "hal/input/key_codes.h"
+#include "hal/window/display_connection.h"
+
+#if TVK_HAVE_X11
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#endif
 
 namespace tvk::window {
 
@@ -165,6 +173,63 @@ int ModifierKeyCode(int scancode) {
         case SDL_SCANCODE_RGUI: return input::NOWARN_KEY_WIN_LEFT;
         default: return -1;
     }
+}
+
+namespace {
+// The modifier flag of a modifier key's scan code (0 for any other key).
+unsigned ModifierFlagOfKey(int scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return KMOD_SHIFT;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return KMOD_CTRL;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return KMOD_ALT;
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI: return KMOD_GUI;
+        default: return 0;
+    }
+}
+}  // namespace
+
+bool NativeKeyModifiers(const SDL_Event& event, SDL_Window* window, unsigned& modifiers, unsigned& known) {
+    modifiers = known = 0;
+#if TVK_HAVE_X11
+    if (window == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    if (xevent.type != KeyPress && xevent.type != KeyRelease) return false;
+    display_connection::XWindowRef x;
+    if (!display_connection::XWindowOf(window, x) || xevent.xkey.window != x.window) return false;
+    Display* display = xevent.xkey.display;
+    const unsigned state = xevent.xkey.state;
+    // Alt and Super sit on whichever of Mod1..Mod5 the keyboard map gives them.
+    const unsigned alt = XkbKeysymToModifiers(display, XK_Alt_L) | XkbKeysymToModifiers(display, XK_Alt_R);
+    const unsigned super = XkbKeysymToModifiers(display, XK_Super_L) | XkbKeysymToModifiers(display, XK_Super_R);
+    struct Bit {
+        unsigned mask;
+        unsigned flag;
+    };
+    const Bit bits[] = {{ShiftMask, KMOD_LSHIFT}, {ControlMask, KMOD_LCTRL}, {alt, KMOD_LALT}, {super, KMOD_LGUI}};
+    for (const Bit& bit : bits) {
+        if (bit.mask == 0) continue;
+        known |= bit.flag;
+        if ((state & bit.mask) != 0) modifiers |= bit.flag;
+    }
+    return true;
+#else
+    (void)event, (void)window;
+    return false;
+#endif
+}
+
+unsigned MergeKeyModifiers(unsigned tracked, unsigned native, unsigned known, int scancode) {
+    unsigned taken = 0;
+    for (const unsigned flag : {unsigned(KMOD_SHIFT), unsigned(KMOD_CTRL), unsigned(KMOD_ALT), unsigned(KMOD_GUI)}) {
+        if ((known & flag) != 0 && flag != ModifierFlagOfKey(scancode)) taken |= flag;
+    }
+    return (tracked & ~taken) | (native & taken);
 }
 
 int ControlCharacterOfKey(int keyCode) {

@@ -177,11 +177,11 @@ bool OpenGLView::HandleInputEvent(const SDL_Event& event) {
             return true;
         }
         case SDL_KEYDOWN:
-            FlagsChanged(event.key.keysym.mod);
+            FlagsChanged(KeyEventModifiers(event));
             if (window::ModifierKeyCode(event.key.keysym.scancode) < 0) HandleKeyDown(event);
             return true;
         case SDL_KEYUP:
-            FlagsChanged(event.key.keysym.mod);
+            FlagsChanged(KeyEventModifiers(event));
             if (window::ModifierKeyCode(event.key.keysym.scancode) < 0) HandleKeyUp(event);
             return true;
         case SDL_TEXTINPUT:
@@ -226,6 +226,28 @@ void OpenGLView::HandleText(const char* utf8) {
     for (uint16_t c : units) {
         if (!window::IsFunctionKeyCharacter(c)) m_input->OnKeyChar(c);
     }
+}
+
+void OpenGLView::ForgetModifiers() {
+    m_capsDown = m_shiftDown = m_controlDown = m_altDown = m_commandDown = false;
+}
+
+void OpenGLView::HandleSystemEvent(const SDL_Event& event) {
+    // Each native event comes just before what the library makes of it: a
+    // key event's state is for the key event next, and any other event ends
+    // it (a key event the library drops has none).
+    m_nativeModifiersPending = window::NativeKeyModifiers(event, GetNativeWindow(), m_nativeModifiers,
+                                                          m_nativeModifiersKnown);
+}
+
+unsigned OpenGLView::KeyEventModifiers(const SDL_Event& event) {
+    // The library counts a modifier down only from its own press: one a
+    // manager kept (mutter holds the Super key's press back at times) would
+    // never count. The key's own event names the modifiers the server had.
+    const unsigned tracked = event.key.keysym.mod;
+    if (!m_nativeModifiersPending) return tracked;
+    m_nativeModifiersPending = false;
+    return window::MergeKeyModifiers(tracked, m_nativeModifiers, m_nativeModifiersKnown, event.key.keysym.scancode);
 }
 
 void OpenGLView::FlagsChanged(unsigned modState) {

@@ -91,6 +91,13 @@ public:
     // Window thread: translates one native input event into input-system
     // calls. Answers whether the event was an input event of this view.
     bool HandleInputEvent(const SDL_Event& event);
+    // Window thread: one window-system event. A key event's own modifier
+    // state is kept for the library's key event that follows it.
+    void HandleSystemEvent(const SDL_Event& event);
+    // Window thread: the input system let go of every key (the focus lost,
+    // full screen entered or left): the modifiers still held are reported
+    // down again with the next key event.
+    void ForgetModifiers();
     // Runs the input system's per-frame update.
     void HandleInput(float dt);
 
@@ -99,6 +106,9 @@ private:
     void HandleKeyUp(const SDL_Event& event);
     void HandleText(const char* utf8);
     void FlagsChanged(unsigned modState);
+    // The modifier flags of a key event: the library's, with the native
+    // state of the window-system event before it where one came.
+    unsigned KeyEventModifiers(const SDL_Event& event);
     void ReleaseCursorImage();
 
     Window* m_window = nullptr;
@@ -129,6 +139,11 @@ private:
     bool m_controlDown = false;
     bool m_altDown = false;
     bool m_commandDown = false;
+    // The modifiers the last native key event's state named, until the
+    // library's key event for it takes them (window thread).
+    bool m_nativeModifiersPending = false;
+    unsigned m_nativeModifiers = 0;
+    unsigned m_nativeModifiersKnown = 0;
 };
 
 }  // namespace tvk

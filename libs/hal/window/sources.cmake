@@ -6,6 +6,7 @@ list(APPEND HAL_SOURCES
   window/window.cpp
   window/window_geometry.cpp
   window/window_frame.cpp
+  window/work_area.cpp
   window/window_requests.cpp
   window/window_size.cpp
   window/opengl_view.cpp
@@ -13,6 +14,7 @@ list(APPEND HAL_SOURCES
 list(APPEND HAL_TESTS
   window/tests/window_geometry_test.cpp
   window/tests/window_frame_test.cpp
+  window/tests/work_area_test.cpp
   window/tests/window_test.cpp
   window/tests/window_key_translation_test.cpp
   window/tests/window_view_events_test.cpp
@@ -22,13 +24,16 @@ list(APPEND HAL_TESTS
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break, its refusals and the window's destruction are
 # watched, a framed window placed, the window's size read from the
-# server, and its minimum and raise asked of the manager directly, where the
-# video system runs on X.
+# server, its minimum and raise asked of the manager directly, and a key
+# event's modifiers read from its own state, where the video system runs on
+# X.
 find_package(X11)
 if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/display_refusals.cpp ${CMAKE_CURRENT_LIST_DIR}/window_destruction.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()

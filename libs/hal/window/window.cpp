@@ -152,12 +152,19 @@ void Window::ReadNativeGeometry() {
     if (m_native == nullptr) return;
     int x = 0, y = 0;
     SDL_GetWindowPosition(m_native, &x, &y);
+    window::PointI corner;
+    if (window::ContentCornerInsideItsBorder(m_native, corner)) x = corner.x, y = corner.y;
     const window::ServerSize size = window::ReadServerSize(m_native);
     const int w = size.width, h = size.height;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const int display = SDL_GetWindowDisplayIndex(m_native);
     const uint32_t flags = SDL_GetWindowFlags(m_native);
+    const window::Borders decoration = m_placement.KnowsDecoration()
+                                           ? m_placement.Decoration()
+                                           : window::Borders{double(left), double(top), double(right), double(bottom)};
+    const math::Rect<int> area = window::NativeWorkAreaOf(window::PointI(x, y), window::PointI(w, h));
+    m_largestContent.store(window::LargestContentIn(area.width, area.height, decoration));
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
@@ -227,14 +234,60 @@ bool Window::OwnSizeHandler(float w, float h) {
             std::lock_guard<std::mutex> lock(m_geometryMutex);
             content = m_cachedContent;
         }
-        if (int(content.width) != tw || int(content.height) != th) {
-            // The manager may refuse or change it: the size had is told,
-            // as after a resize from outside.
-            window::RequestSize(m_native, tw, th);
-            OnSize();
+        if (int(content.width) == tw && int(content.height) == th) return;
+        // Asked for whatever it was saved at, the window is given no more
+        // than its screen's work area holds, the decoration counted, and
+        // never less than its minimum: the size asked is the one to come
+        // back to on a larger screen, not one to open past this one's edges.
+        const window::Borders borders = DecorationBorders();
+        math::Rect<double> area = WorkAreaOf(content);
+        math::Rect<int> kept;
+        if (m_placement.KeptArea(kept)) {
+            // A bar the manager put the window below, where it publishes
+            // no work area, is left free too.
+            const math::Rect<double> keptArea = window::ToBottomLeft(
+                math::Rect<double>(kept.x, kept.y, kept.width, kept.height), FirstDisplay());
+            const math::Rect<double> both = area.Intersection(keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
         }
+        const math::Point<int> largest = window::LargestContentIn(int(area.width), int(area.height), borders);
+        double fittedWidth = std::min(tw, largest.x), fittedHeight = std::min(th, largest.y);
+        window::ClampToMinimum(fittedWidth, fittedHeight, m_params.minClientWidth, m_params.minClientHeight);
+        const int fw = int(fittedWidth), fh = int(fittedHeight);
+        // A resize keeps the top-left corner (y upwards: the top is y + height).
+        math::Rect<double> asked = content;
+        asked.width = fw;
+        asked.height = fh;
+        asked.y = content.y + content.height - fh;
+        const math::Rect<double> fitted = window::FitContentInArea(asked, borders, area, m_params.minClientWidth,
+                                                                   m_params.minClientHeight);
+        // The manager may refuse or change it: the size had is told, as
+        // after a resize from outside (and a size cut to the area is told
+        // as the one had, whether it changed or not).
+        if (int(content.width) != fw || int(content.height) != fh) window::RequestSize(m_native, fw, fh);
+        // Grown past the area's right or bottom edge (a place left on a
+        // smaller screen, its size saved on a larger one), it comes back
+        // inside, as the start brings it.
+        if (fitted.x != asked.x || fitted.y != asked.y) {
+            const math::Rect<double> native = window::FromBottomLeft(content, FirstDisplay());
+            m_placement.Refit(m_native, window::PointI(int(native.x), int(native.y)));
+        }
+        OnSize();
     });
     return true;
+}
+
+window::Borders Window::DecorationBorders() const {
+    // A manager that publishes no extents (twm) frames the window all the
+    // same: the placement has read its frame.
+    if (m_placement.KnowsDecoration()) return m_placement.Decoration();
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    return m_borders;
+}
+
+math::Rect<double> Window::FirstDisplay() const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    return m_firstDisplay;
 }
 
 void Window::SetPosition(int x, int y) {
@@ -360,7 +413,12 @@ void Window::ApplyFullScreen(bool on) {
             OnSize();
         }
     } else {
-        if (SDL_SetWindowFullscreen(m_native, 0) != 0) LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        if ((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) == 0) {
+            // Entered by the manager, not by the library, which would ask nothing.
+            window::AskToLeaveFullScreen(m_native);
+        } else if (SDL_SetWindowFullscreen(m_native, 0) != 0) {
+            LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        }
         SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
         RestoreWindow();
     }
@@ -368,6 +426,27 @@ void Window::ApplyFullScreen(bool on) {
 }
 
 void Window::SetIsFullScreenFlag(bool fullScreen) { m_fullScreen.store(fullScreen); }
+
+void Window::FollowManagersFullScreen(bool on) {
+    m_fullScreen.store(on);
+    if (!on) {
+        // Left as a leave of the window's own: the library told, the size
+        // and place before given back.
+        ApplyFullScreen(false);
+        return;
+    }
+    {
+        // Entered without the window: the place before is the manager's to
+        // give back when it leaves. The library is not told (its enter would
+        // read the frame the manager is changing): the window's own leave
+        // asks the manager itself.
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        m_restoreFrame = math::Rect<double>();
+        m_restoreHeld = false;
+    }
+    OnSize();
+    LoseInputFocus();
+}
 
 void Window::UpdateRestoreRect() {
     ReadNativeGeometry();
@@ -561,6 +640,9 @@ void Window::OnFocus(bool focused) {
 void Window::LoseInputFocus() {
     input::Input* input = m_app != nullptr ? m_app->GetInputHAL() : nullptr;
     if (input != nullptr) input::InputState::OnKillFocus(input);
+    // Released there, a modifier still held (the full-screen key's, held
+    // for its next press) is told down again by its next key event.
+    if (m_view) m_view->ForgetModifiers();
 }
 
 void Window::OnMenuItemSelected(unsigned commandId) {
@@ -576,6 +658,14 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
     }
     m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
+    if (m_view) m_view->HandleSystemEvent(event);
+    bool held = false;
+    if (window::ManagerFullScreenOf(event, m_native, held) && held != m_managerFullScreen) {
+        m_managerFullScreen = held;
+        // A change towards the state the window asked for is the answer to
+        // its own request; one away from it the manager made by itself.
+        if (held != m_fullScreen.load()) FollowManagersFullScreen(held);
+    }
 }
 
 void Window::AdvancePlacement() {

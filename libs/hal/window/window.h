@@ -72,6 +72,9 @@ public:
     float GetHeight() const { return m_height.load(); }
     int GetClientWidth() const { return m_clientWidth.load(); }
     int GetClientHeight() const { return m_clientHeight.load(); }
+    // The largest content the work area of the window's screen holds, its
+    // decoration counted (as last read): a size asked past it is cut to it.
+    math::Point<int> GetLargestClientSize() const { return m_largestContent.load(); }
     // (x, y) is the frame's top-left corner, y downwards from the top of the
     // first display.
     void SetPosition(int x, int y);
@@ -177,12 +180,19 @@ private:
     void StoreClientSize();
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
+    // Window thread: the decoration around the content (the placement's
+    // reading once it has one, else the video library's).
+    window::Borders DecorationBorders() const;
+    math::Rect<double> FirstDisplay() const;
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
     // Window thread: whether the manager holds the window maximised or full
     // screen (a minimum is then held back).
     bool IsHeldMaximised() const;
     void Raise();
     void ApplyFullScreen(bool on);
+    // Window thread: the manager's own change of its full screen (its key,
+    // a pager's or a task bar's ask), which the window's state follows.
+    void FollowManagersFullScreen(bool on);
 
     EventListeners<SizeChangedHandler> m_sizeChangedListeners;
     EventListeners<WindowClosedHandler> m_windowClosedListeners;
@@ -191,6 +201,7 @@ private:
     std::atomic<float> m_height{0.0f};
     std::atomic<int32_t> m_clientWidth{0};
     std::atomic<int32_t> m_clientHeight{0};
+    std::atomic<math::Point<int>> m_largestContent{math::Point<int>{0, 0}};
     bool m_resizable = true;
     WindowOwner* m_app = nullptr;
     SavePositionHook m_saveHook;
@@ -226,6 +237,9 @@ private:
     math::Rect<double> m_restoreFrame;
     window::Borders m_restoreBorders;
     bool m_restoreHeld = false;
+    // Window thread: whether the manager held the window full screen at its
+    // last change of the window's state.
+    bool m_managerFullScreen = false;
     fixed_vector<NativeScreen, 12> m_screens;
     math::Rect<double> m_firstDisplay;  // native coordinates
     window::Borders m_borders;

@@ -37,16 +37,27 @@ FramedPlace FramedPlaceFrom(const FrameReading& reading) {
                                   reading.content.y - (reading.frame.y + reading.frameBorder));
         place.decoration = reading.frame;
         place.decorationEnd = PointI(reading.frame.x + reading.frameSize.x, reading.frame.y + reading.frameSize.y);
+    } else if (reading.border > 0) {
+        // Not framed, the window's own border is its decoration: a move
+        // places the border's outer corner.
+        const int b = reading.border;
+        place.moveOffset = PointI(b, b);
+        place.decoration = PointI(reading.content.x - b, reading.content.y - b);
+        place.decorationEnd = PointI(place.decorationEnd.x + b, place.decorationEnd.y + b);
     }
     return place;
+}
+
+Borders DecorationOf(const FramedPlace& place) {
+    return Borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
+                   double(place.decorationEnd.x - (place.content.x + place.size.x)),
+                   double(place.decorationEnd.y - (place.content.y + place.size.y))};
 }
 
 math::Rect<int> FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& area,
                                     int minWidth, int minHeight) {
     // The decoration around the content, as the fitting counts it.
-    const Borders borders{double(place.content.x - place.decoration.x), double(place.content.y - place.decoration.y),
-                          double(place.decorationEnd.x - (place.content.x + place.size.x)),
-                          double(place.decorationEnd.y - (place.content.y + place.size.y))};
+    const Borders borders = DecorationOf(place);
     // The fitting's coordinates are y upwards: the area is its own
     // reference, so that its top-left is kept where the frame is too large.
     const RectD areaD(area.x, area.y, area.width, area.height);
@@ -65,24 +76,14 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
     return PointI(request.x - (landed.x - target.x), request.y - (landed.y - target.y));
 }
 
-math::Rect<int> NativeWorkAreaOf(PointI content, PointI size) {
-    NativeScreen screens[12];
-    size_t count = 0;
-    const int displays = std::min(SDL_GetNumVideoDisplays(), 12);
-    for (int i = 0; i < displays; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-        screens[count].index = i;
-        screens[count].frame = RectD(bounds.x, bounds.y, bounds.w, bounds.h);
-        ++count;
-    }
-    if (count == 0) return math::Rect<int>(content.x, content.y, size.x, size.y);
-    const NativeScreen& screen = screens[ScreenFromRect(screens, count, RectD(content.x, content.y, size.x, size.y), 0)];
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(screen.index, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        return math::Rect<int>(usable.x, usable.y, usable.w, usable.h);
-    return math::Rect<int>(int(screen.frame.x), int(screen.frame.y), int(screen.frame.width),
-                           int(screen.frame.height));
+math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, const FramedPlace& place) {
+    int left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    if (place.decoration.x > asked.x) left = std::max(left, place.decoration.x);
+    if (place.decoration.y > asked.y) top = std::max(top, place.decoration.y);
+    if (place.decorationEnd.x < asked.x + place.size.x) right = std::min(right, place.decorationEnd.x);
+    if (place.decorationEnd.y < asked.y + place.size.y) bottom = std::min(bottom, place.decorationEnd.y);
+    if (right <= left || bottom <= top) return area;
+    return math::Rect<int>(left, top, right - left, bottom - top);
 }
 
 #if TVK_HAVE_X11
@@ -108,31 +109,22 @@ enum class Look { Placed, NotShown, Gone };
 
 // The decoration the manager publishes left of and above the window, if any.
 bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) {
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    if (extents == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool read = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                         &after, &data) == Success &&
-                      type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
-    if (read) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        reading.extentLeft = int(values[0]);
-        reading.extentRight = int(values[1]);
-        reading.extentTop = int(values[2]);
-        reading.extentBottom = int(values[3]);
-    }
-    if (data != nullptr) XFree(data);
-    return read;
+    long values[4];
+    if (ReadCardinals(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", True), values, 4) != 4)
+        return false;
+    reading.extentLeft = int(values[0]);
+    reading.extentRight = int(values[1]);
+    reading.extentTop = int(values[2]);
+    reading.extentBottom = int(values[3]);
+    return true;
 }
 
 // One look at where the window stands, with no other client served between
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr) {
+Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr,
+            PointI* inFrame = nullptr) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -141,6 +133,7 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     const ::Window root = attributes.root;
     FrameReading reading;
     reading.size = PointI(attributes.width, attributes.height);
+    reading.border = attributes.border_width;
     ::Window child = 0;
     if (!XTranslateCoordinates(display, window, root, 0, 0, &reading.content.x, &reading.content.y, &child))
         return Look::Gone;
@@ -164,12 +157,27 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     }
     reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
+    if (inFrame != nullptr) {
+        *inFrame = reading.reparented ? PointI(reading.content.x - reading.frame.x, reading.content.y - reading.frame.y)
+                                      : PointI(0, 0);
+    }
     place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
 
 
 }  // namespace
+
+bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner) {
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x))
+        return false;
+    XWindowAttributes attributes;
+    ::Window child = 0;
+    return XGetWindowAttributes(x.display, x.window, &attributes) != 0 && attributes.border_width > 0 &&
+           XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &corner.x, &corner.y, &child);
+}
 
 void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     m_stage = Stage::Idle;
@@ -198,20 +206,41 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return false;
     ::Window frame = 0;
-    const Look look = LookAt(x.display, x.window, m_place, &frame);
+    const Look look = LookAt(x.display, x.window, m_place, &frame, &m_inFrame);
     placed = look == Look::Placed;
     if (placed) {
+        m_looked = true;
+        m_standing = m_place.content;
         frameChanged = frame != m_frame;
         m_frame = frame;
     }
     return look != Look::Gone;
 }
 
-void ContentPlacement::Aim(SDL_Window* window) {
+void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
-    m_target = FramedContentTarget(m_asked, m_place, NativeWorkAreaOf(m_asked, m_place.size),
-                                   minWidth > 0 ? minWidth : -1, minHeight > 0 ? minHeight : -1);
+    WorkAreaFrom from = WorkAreaFrom::Screen;
+    math::Rect<int> area = NativeWorkAreaOf(m_asked, m_place.size, &from);
+    // With no work area to go by, the window is not moved over what the
+    // manager kept it from. Taken over, it stands where the manager that
+    // ended left it (its frame's corner, short of where the content stood),
+    // which no manager kept it from.
+    if (from == WorkAreaFrom::Screen && !takenOver) {
+        area = AreaTheManagerKept(area, m_asked, m_place);
+        // What a manager kept the window from once (its bar) it keeps it
+        // from later too, when the window stands where it was put.
+        if (m_hasKeptArea) {
+            const math::Rect<int> both = area.Intersection(m_keptArea);
+            if (both.width > 0 && both.height > 0) area = both;
+        }
+        m_keptArea = area;
+        m_hasKeptArea = true;
+    }
+    // Another manager's edges are its own.
+    if (takenOver) m_hasKeptArea = false;
+    m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
+                                   minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;
@@ -272,6 +301,36 @@ void ContentPlacement::Step(SDL_Window* window) {
     Ask();
 }
 
+void ContentPlacement::NoteStanding(SDL_Window* window) {
+    m_standingStale = false;
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x) || x.window != m_window)
+        return;
+    FramedPlace place;
+    ::Window frame = 0;
+    PointI inFrame;
+    // Under another frame than the one known (or none), or moved inside
+    // it, a takeover has begun: a manager that ends puts the content at
+    // its frame's corner before it gives the window back to the root, and
+    // the content stands where that one left it, not where it stood. A
+    // move or resize from outside moves the frame with the content in it.
+    if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
+        inFrame == m_inFrame)
+        m_standing = place.content;
+}
+
+void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
+    if (m_window == 0 || m_stage == Stage::TakenOver) return;
+    if (m_stage == Stage::Idle) m_asked = standing;
+    bool placed = false, frameChanged = false;
+    if (LookNow(window, placed, frameChanged) && placed) {
+        Aim(window);
+    } else {
+        m_stage = Stage::Idle;
+    }
+}
+
 void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     if (m_window == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
@@ -281,6 +340,9 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
+            // Moved or resized from outside (or the start of a takeover):
+            // looked at once this pump's events are in.
+            if (m_stage == Stage::Idle) m_standingStale = true;
             break;
         case UnmapNotify:
             // A manager gone (the window back on the root) or another
@@ -289,10 +351,15 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // follow to itself). The content is to stand where it stood,
             // or where it was going; whether the frame changed is seen
             // once all has settled.
-            if (m_stage == Stage::Idle) m_asked = standing;
+            // Where it stood is the last look under the frame that is
+            // going: the window's own reading may be of the events that
+            // came since (the old manager's end having put the window
+            // back at its frame's corner).
+            if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = true;
             break;
         case MapNotify:
             // Shown at last by a manager that took it over from one that
@@ -300,6 +367,7 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             if (m_stage != Stage::Idle || m_frame != 0) return;
             m_deadline = Now() + kTakeOverWithin;
             m_stage = Stage::TakenOver;
+            m_hadStood = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
             break;
@@ -310,7 +378,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
-    if (m_stage == Stage::Idle) return;
+    if (m_stage == Stage::Idle) {
+        if (m_standingStale) NoteStanding(window);
+        return;
+    }
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) {
         m_stage = Stage::Idle;
         return;
@@ -332,7 +403,7 @@ void ContentPlacement::Advance(SDL_Window* window) {
         // The same frame shown again (a window restored from an icon) is
         // where its manager keeps it.
         if (frameChanged) {
-            Aim(window);
+            Aim(window, m_hadStood);
         } else {
             m_stage = Stage::Idle;
         }
@@ -340,7 +411,9 @@ void ContentPlacement::Advance(SDL_Window* window) {
 }
 
 #else
+bool ContentCornerInsideItsBorder(SDL_Window*, PointI&) { return false; }
 void ContentPlacement::Start(SDL_Window*, PointI) {}
+void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
 void ContentPlacement::Advance(SDL_Window*) {}
 #endif

@@ -21,6 +21,8 @@
 // downwards.
 #include <cstddef>
 
+#include "hal/window/window_geometry.h"
+#include "hal/window/work_area.h"
 #include "math/geometry/point.h"
 #include "math/geometry/rect.h"
 
@@ -28,8 +30,6 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace tvk::window {
-
-using PointI = math::Point<int>;
 
 // What the server and the manager say of a shown window, on the root.
 struct FrameReading {
@@ -42,6 +42,7 @@ struct FrameReading {
     PointI size;                        // the content's width and height
     PointI frameSize;                   // the ancestor's outer width and height, its border counted
     int extentRight = 0, extentBottom = 0;
+    int border = 0;  // the window's own X border (dwm gives one to a window it does not frame)
 };
 
 // Where a shown window stands, and how the manager reads its moves.
@@ -56,6 +57,9 @@ struct FramedPlace {
 FramedPlace FramedPlaceFrom(const FrameReading& reading);
 
 inline bool IsFramed(const FramedPlace& place) { return place.decoration != place.content; }
+
+// The decoration's width on each side of the content.
+Borders DecorationOf(const FramedPlace& place);
 
 // The content's rectangle to aim for: the one asked (its place; the size
 // the window has) moved, and shrunk where it must, so that the content with
@@ -73,11 +77,20 @@ PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 // lands it on target.
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 
-// The native work area of the display that holds most of the rectangle at
-// `content` of `size`: its bounds less the panels a manager keeps clear
-// (_NET_WORKAREA); the display's bounds where none is published, the
-// rectangle itself where there is no display.
-math::Rect<int> NativeWorkAreaOf(PointI content, PointI size);
+// Where nothing tells the work area (no manager's, no dock's strut), the
+// place the manager gave the window as it framed it does: an edge of the
+// area the manager kept even the decoration further in from than the
+// window was asked for (dwm below its bar, which it publishes nothing of)
+// is where it put the decoration's. `asked` is the content's corner asked
+// for, `area` the screen's.
+math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, const FramedPlace& place);
+
+// Window thread: the content's corner on the root where the window has an
+// X border of its own (dwm gives one to the windows it does not frame):
+// the video library reads the window's place as its border's outer corner
+// then, one border off the content. False without a border, off X, or
+// once the window or the display has gone.
+bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 
 // The placement of one window (window thread). Started right after the
 // window asked for at `asked` (its content's corner) has been shown: when
@@ -101,13 +114,34 @@ public:
     // At every pump.
     void Advance(SDL_Window* window);
     bool IsPlacing() const { return m_stage != Stage::Idle; }
+    // After a resize of the window's own (the server has its new size):
+    // the content with its decoration is brought inside the work area
+    // again, moved only as far as it must, from where a placement under
+    // way aims it, else from `standing` (the content's corner). A takeover
+    // settling fits it anyway.
+    void Refit(SDL_Window* window, PointI standing);
+    // The decoration the last look found (none before the first look, or
+    // unframed).
+    Borders Decoration() const { return m_looked ? DecorationOf(m_place) : Borders{}; }
+    bool KnowsDecoration() const { return m_looked; }
+    // Where no work area is published: the native area the manager kept
+    // the window inside of (its place's aim counted it); false when none.
+    bool KeptArea(math::Rect<int>& area) const {
+        if (m_hasKeptArea) area = m_keptArea;
+        return m_hasKeptArea;
+    }
 
 private:
     enum class Stage { Idle, Answering, TakenOver };
     bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
-    void Aim(SDL_Window* window);
+    // `takenOver`: the aim of a takeover of a window that stood shown,
+    // once the new frame has settled.
+    void Aim(SDL_Window* window, bool takenOver = false);
     void Ask();
     void Step(SDL_Window* window);
+    // Idle, after a ConfigureNotify: where the content stands under the
+    // frame it has, kept for a takeover to put it back at.
+    void NoteStanding(SDL_Window* window);
 
     Stage m_stage = Stage::Idle;
     void* m_display = nullptr;
@@ -117,6 +151,15 @@ private:
     PointI m_asked;
     math::Rect<int> m_target;
     FramedPlace m_place;
+    bool m_looked = false;  // m_place is a look's
+    // The content's corner at the last look under the frame known (a
+    // look of the placement's own, or one after a move from outside).
+    PointI m_standing;
+    PointI m_inFrame;  // the content's corner in its frame at the last look
+    bool m_hadStood = false;  // taken over from where it stood, not shown at last
+    math::Rect<int> m_keptArea;
+    bool m_hasKeptArea = false;
+    bool m_standingStale = false;
     PointI m_before;
     PointI m_request;
     int m_moves = 0;

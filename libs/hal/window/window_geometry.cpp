@@ -97,6 +97,11 @@ RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD
     return ContentFromFrame(frame, borders);
 }
 
+math::Point<int> LargestContentIn(int width, int height, const Borders& borders) {
+    return math::Point<int>(std::max(0, width - int(borders.left + borders.right)),
+                            std::max(0, height - int(borders.top + borders.bottom)));
+}
+
 void ClampToMinimum(double& width, double& height, int32_t minWidth, int32_t minHeight) {
     if (minWidth != -1) width = std::max(width, double(minWidth));
     if (minHeight != -1) height = std::max(height, double(minHeight));

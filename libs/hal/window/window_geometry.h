@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "bytepacking/packet.h"
+#include "math/geometry/point.h"
 #include "math/geometry/rect.h"
 
 namespace tvk {
@@ -60,6 +61,10 @@ RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, i
 // wins) keeps its top-left corner, where the title is, inside it.
 RectD FitContentInArea(const RectD& content, const Borders& borders, const RectD& area, int32_t minWidth,
                        int32_t minHeight);
+
+// The largest content a work area of width by height holds inside the
+// borders (never below 0).
+math::Point<int> LargestContentIn(int width, int height, const Borders& borders);
 
 // A proposed client size raised to the minimum (-1 never raises).
 void ClampToMinimum(double& width, double& height, int32_t minWidth, int32_t minHeight);

@@ -1,12 +1,16 @@
 #include "hal/window/window_requests.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include "hal/window/display_connection.h"
 
 #if TVK_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <initializer_list>
+#include <vector>
 #endif
 
 namespace tvk::window {
@@ -62,15 +66,12 @@ Time ServerTime(const XTarget& target) {
     return seen ? event.xproperty.time : 0;
 }
 
-}  // namespace
-
-bool IsHeldMaximised(SDL_Window* window) {
-    XTarget target;
-    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
+// Whether the window's _NET_WM_STATE, as the server has it now, holds any
+// of the named states.
+bool HoldsAnyState(const XTarget& target, std::initializer_list<const char*> names) {
     const Atom state = XInternAtom(target.display, "_NET_WM_STATE", False);
-    const Atom held[] = {XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                         XInternAtom(target.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
-                         XInternAtom(target.display, "_NET_WM_STATE_FULLSCREEN", False)};
+    std::vector<Atom> held;
+    for (const char* name : names) held.push_back(XInternAtom(target.display, name, False));
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -86,6 +87,47 @@ bool IsHeldMaximised(SDL_Window* window) {
     }
     if (data != nullptr) XFree(data);
     return found;
+}
+
+}  // namespace
+
+bool IsHeldMaximised(SDL_Window* window) {
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
+    return HoldsAnyState(target, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                  "_NET_WM_STATE_FULLSCREEN"});
+}
+
+bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullScreen) {
+    fullScreen = false;
+    if (window == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    XTarget target;
+    if (xevent.type != PropertyNotify || !display_connection::XWindowOf(window, target) ||
+        xevent.xproperty.window != target.window ||
+        xevent.xproperty.atom != XInternAtom(target.display, "_NET_WM_STATE", False) || Gone())
+        return false;
+    fullScreen = xevent.xproperty.state == PropertyNewValue && HoldsAnyState(target, {"_NET_WM_STATE_FULLSCREEN"});
+    return true;
+}
+
+bool AskToLeaveFullScreen(SDL_Window* window) {
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target.window;
+    message.xclient.message_type = XInternAtom(target.display, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 0;  // remove
+    message.xclient.data.l[1] = long(XInternAtom(target.display, "_NET_WM_STATE_FULLSCREEN", False));
+    message.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(target.display, DefaultRootWindow(target.display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(target.display);
+    return true;
 }
 
 bool RaiseWithTime(SDL_Window* window) {
@@ -123,6 +165,11 @@ bool RaiseWithTime(SDL_Window* window) {
 }
 #else
 bool IsHeldMaximised(SDL_Window*) { return false; }
+bool ManagerFullScreenOf(const SDL_Event&, SDL_Window*, bool& fullScreen) {
+    fullScreen = false;
+    return false;
+}
+bool AskToLeaveFullScreen(SDL_Window*) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }
 #endif
 

@@ -9,12 +9,20 @@
 // off X each answers false (the raise: the caller uses the library's).
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tvk::window {
 
 // Whether the manager holds the window maximised (either way) or full
 // screen, as the server has its _NET_WM_STATE now.
 bool IsHeldMaximised(SDL_Window* window);
+
+// For a window-system event that changes the window's _NET_WM_STATE:
+// whether the manager now holds it full screen. False for any other event.
+bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullScreen);
+// Asks the manager to take the window out of full screen (_NET_WM_STATE),
+// as the library asks it, for a full screen the library did not enter.
+bool AskToLeaveFullScreen(SDL_Window* window);
 
 // Raises the shown window and asks the manager to activate it
 // (_NET_ACTIVE_WINDOW) with a time: the user's last input on it, as its

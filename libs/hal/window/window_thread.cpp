@@ -83,11 +83,9 @@ constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
 bool StartVideoSystem(std::string* refusedDriver) {
     const bool named = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
     if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    bool started = false;
-    {
-        NoSessionBusLaunched noLaunch;
-        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
+    // Done by the process's entry already; a test program's first start.
+    sessionbus::KeepFromBeingLaunched();
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) return false;
     const char* driver = SDL_GetCurrentVideoDriver();

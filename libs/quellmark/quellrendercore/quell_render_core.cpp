@@ -196,6 +196,9 @@ void QuellRenderCore_RenderThread::UpdateWindowProperties() {
     properties.m_windowFrame = window->GetWindowFrame();
     properties.m_clientRect = math::Rect<int>(0, 0, int(std::lround(window->GetWidth())),
                                               int(std::lround(window->GetHeight())));
+    const math::Point<int> largest = window->GetLargestClientSize();
+    properties.m_largestClientWidth = largest.x;
+    properties.m_largestClientHeight = largest.y;
     properties.m_isMaximized = window->IsMaximized();
     properties.m_isFullScreen = window->IsFullScreen();
     properties.m_monitors.clear();

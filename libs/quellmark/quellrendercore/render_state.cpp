@@ -99,6 +99,8 @@ int RenderState::WindowProperties::GetRightMostScreenPointForWindowExpansion(con
 
 bool RenderState::WindowProperties::operator==(const WindowProperties& other) const {
     if (m_isMaximized != other.m_isMaximized || m_isFullScreen != other.m_isFullScreen) return false;
+    if (m_largestClientWidth != other.m_largestClientWidth || m_largestClientHeight != other.m_largestClientHeight)
+        return false;
     if (!SameRect(m_windowFrame, other.m_windowFrame) || !SameRect(m_clientRect, other.m_clientRect)) return false;
     if (m_monitors.size() != other.m_monitors.size()) return false;
     for (size_t i = 0; i < m_monitors.size(); ++i) {

@@ -102,6 +102,10 @@ public:
         MonitorList m_monitors;
         math::Rect<int> m_windowFrame;
         math::Rect<int> m_clientRect;
+        // The largest client size the work area of the window's screen
+        // holds, its decoration counted (0 by 0 unknown).
+        int m_largestClientWidth = 0;
+        int m_largestClientHeight = 0;
         bool m_isMaximized = false;
         bool m_isFullScreen = false;
     };

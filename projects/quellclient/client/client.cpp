@@ -135,7 +135,6 @@ void Client::Init() {
     (VovoVodur3Cache::GetRootStorage() / "users").CreateDirectories();
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
-    if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
 }
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
@@ -208,6 +207,10 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetupKeyboard(handler);
     SetupMouse(handler);
     m_inputHandler.Init();
+    // The pass codes are read here, on the logic thread that uses them, not
+    // with the window: the credential store may ask the desktop's secret
+    // service, which may take its bound to answer.
+    if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
     // The developer console's history, and its keys ahead of the game's.
     m_ownConsole->SetOutputDirectory(VovoVodur3Cache::GetRootStorage());
     m_ownConsole->SetCommandHistoryFilename(Filename("commandhistory.txt"));

@@ -12,7 +12,8 @@
 //   and fluxbox too);
 // - a place saved on a 1920 x 1080 screen, dragged there from outside,
 //   opens whole, decoration and all, at the next start with the same home
-//   on a 1024 x 768 one (under fluxbox too);
+//   on a 1024 x 768 one (under fluxbox too; under awesome and dwm, which
+//   keep a bar at the top and publish no work area, below the bar);
 // - the manager's close (openbox's on a pager's _NET_CLOSE_WINDOW; twm's
 //   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
 //   window) ends the client by itself: exit code 0, a quiet log, no crash
@@ -29,10 +30,14 @@
 // as before. A first start under twm, the pointer where a larger window
 // would have stood, is made at the size it keeps and has the focus; under
 // openbox the "Fullscreen?" box ticked and unticked gives back the size and
-// place before, and a start in full screen comes back to them.
+// place before, and a start in full screen comes back to them. Under
+// openbox and mutter the full-screen key, the box, Escape and the manager's
+// own change act on one state the box shows, and every press of the key
+// toggles, the Super key's own press kept from the window or not.
 #include <ftw.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -108,32 +113,32 @@ protected:
         return last;
     }
 
+    // The window size the client saved in its home (the options
+    // "WindowWidth" and "WindowHeight").
+    bool SavedSize(int& width, int& height) const {
+        std::string w, h;
+        if (!SavedOption(m_home.Path(), "WindowWidth", w) || !SavedOption(m_home.Path(), "WindowHeight", h))
+            return false;
+        width = std::atoi(w.c_str());
+        height = std::atoi(h.c_str());
+        return true;
+    }
+
     // The place the client saved in its home: its preferences' line
     // "WindowSavedPosition" holds the content's left, bottom (from the
     // screen's bottom), width and height, 4 bytes each, high byte first.
     bool SavedPlace(Place& saved, int screenHeight = kScreenHeight) const {
-        static std::string path;
-        path.clear();
-        nftw(m_home.Path().c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
-            if (std::string(found + at->base) == "preferences_client.dat") path = found;
-            return 0;
-        }, 16, FTW_PHYS);
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) {
-            const std::string name = "WindowSavedPosition ";
-            if (line.compare(0, name.size(), name) != 0) continue;
-            std::vector<uint8_t> bytes;
-            if (!tvk::Base64::Instance().DecodeString(bytes, line.substr(name.size())) || bytes.size() != 16)
-                return false;
-            const auto word = [&](size_t at) {
-                return int(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
-                                   uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
-            };
-            saved = Place{word(0), 0, word(8), word(12)};
-            saved.y = screenHeight - (word(4) + saved.height);
-            return true;
-        }
-        return false;
+        std::string text;
+        if (!SavedOption(m_home.Path(), "WindowSavedPosition", text)) return false;
+        std::vector<uint8_t> bytes;
+        if (!tvk::Base64::Instance().DecodeString(bytes, text) || bytes.size() != 16) return false;
+        const auto word = [&](size_t at) {
+            return int(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                               uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
+        };
+        saved = Place{word(0), 0, word(8), word(12)};
+        saved.y = screenHeight - (word(4) + saved.height);
+        return true;
     }
 
     // The close asked as the desktop's manager asks it: the client must
@@ -238,8 +243,12 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
     // height read from twm's frame (openbox and fluxbox publish all four
     // sides in one property, which the first case reads already), or no
     // decoration at all.
-    std::vector<Case> cases = {{"dragged to 1000,600", 1000, 600, false}};
-    if (GetParam() == WindowManagerKind::Bare || GetParam() == WindowManagerKind::Twm) {
+    // Under awesome and dwm, which keep a bar at the top and publish no work
+    // area, the second alone: the top below the bar.
+    const bool topBar = GetParam() == WindowManagerKind::Awesome || GetParam() == WindowManagerKind::Dwm;
+    std::vector<Case> cases;
+    if (!topBar) cases.push_back({"dragged to 1000,600", 1000, 600, false});
+    if (GetParam() == WindowManagerKind::Bare || GetParam() == WindowManagerKind::Twm || topBar) {
         cases.push_back({"dragged to 100,100", 100, 100, true});
     }
     for (const Case& c : cases) {
@@ -287,9 +296,14 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
                     decoration.y + decoration.height <= kScreenHeight)
             << "the decoration is not whole on the screen: " << decoration << " around " << place;
         if (c.topMoved) {
-            // Its left edge was on this screen: it stays; only the top came down.
+            // Its left edge was on this screen: it stays; only the top came
+            // down, to the screen's top or the bar's bottom.
+            const int bar = small.TopBarHeight();
+            if (topBar) {
+                EXPECT_GT(bar, 0) << "no bar at the top: no test";
+            }
             EXPECT_EQ(place.x, saved.x);
-            EXPECT_EQ(decoration.y, 0) << decoration << " around " << place;
+            EXPECT_EQ(decoration.y, bar) << decoration << " around " << place;
         } else {
             // Off the right: brought back only as far as the right edge.
             EXPECT_EQ(decoration.x + decoration.width, kScreenWidth) << decoration << " around " << place;
@@ -297,6 +311,111 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
         ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
         EXPECT_TRUE(small.ManagerRuns()) << "the smaller desktop's manager ended";
     }
+}
+
+// A size saved by a session on a 1920 x 1080 screen (the window resized
+// there from outside, as a user drags it), the next start with the same
+// home on a smaller screen: the window opens inside it, as large as its
+// work area holds but no less than its minimum (on 640 x 480 the minimum,
+// its decoration's top-left corner on the screen), and stays so; the size
+// saved there is still the larger one, which the next start on the larger
+// screen opens at again, whole on it.
+class ClientScreenSize : public ClientScreenChange {};
+
+TEST_P(ClientScreenSize, ASizeSavedOnALargerScreenIsCutToTheSmallerOneAndKeptForTheLarger) {
+    constexpr int kSavedWidth = 1500, kSavedHeight = 1000;
+    // The client's minimum canvas.
+    constexpr int kMinWidth = 765, kMinHeight = 503;
+    const auto startOnTheLargerScreen = [&](bool resize) {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        Place place = SettledPlace(input);
+        if (resize) {
+            ASSERT_TRUE(MoveResizeFromOutside(m_display.Name(), input.FoundWindow(), 100, 40, kSavedWidth,
+                                              kSavedHeight));
+            ASSERT_TRUE(tvk::test::WaitFor([&] {
+                Place now;
+                return input.ContentRect(now.x, now.y, now.width, now.height) && now.width == kSavedWidth &&
+                       now.height == kSavedHeight;
+            }, 10s)) << "not resized from " << place;
+            place = SettledPlace(input);
+        }
+        EXPECT_EQ(place.width, kSavedWidth);
+        EXPECT_EQ(place.height, kSavedHeight);
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.width <= 1920 && place.y + place.height <= 1080)
+            << place;
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        int width = 0, height = 0;
+        ASSERT_TRUE(SavedSize(width, height));
+        EXPECT_EQ(width, kSavedWidth);
+        EXPECT_EQ(height, kSavedHeight);
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnTheLargerScreen(true));
+    struct Screen {
+        const char* geometry;
+        int width, height;
+    };
+    for (const Screen& screen : {Screen{"1024x768x24", 1024, 768}, Screen{"640x480x24", 640, 480}}) {
+        SCOPED_TRACE(screen.geometry);
+        TestDesktop small(GetParam(), screen.geometry);
+        ASSERT_TRUE(small.Ok());
+        XInput input(small.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input, {"DISPLAY=" + small.Name()}));
+        // Past the layout's asks of the saved size (the first of them 0.08 s
+        // after the start, the last after the resizes have settled).
+        std::this_thread::sleep_for(2s);
+        const Place place = SettledPlace(input);
+        Place decoration;
+        ASSERT_TRUE(input.DecorationRect(decoration.x, decoration.y, decoration.width, decoration.height));
+        const int aroundWidth = decoration.width - place.width, aroundHeight = decoration.height - place.height;
+        if (kMinWidth + aroundWidth > screen.width || kMinHeight + aroundHeight > screen.height) {
+            EXPECT_EQ(place.width, std::max(kMinWidth, std::min(kSavedWidth, screen.width - aroundWidth)));
+            EXPECT_EQ(place.height, std::max(kMinHeight, std::min(kSavedHeight, screen.height - aroundHeight)));
+            EXPECT_TRUE(decoration.x >= 0 && decoration.y >= 0) << "its top-left is off the screen: " << decoration;
+        } else {
+            EXPECT_TRUE(decoration.x >= 0 && decoration.y >= 0 && decoration.x + decoration.width <= screen.width &&
+                        decoration.y + decoration.height <= screen.height)
+                << "the decoration is not whole on the screen: " << decoration << " around " << place;
+            // As large as the screen holds (a manager's panel may hold it
+            // smaller).
+            EXPECT_GE(decoration.width, screen.width - 64) << decoration;
+            EXPECT_GE(decoration.height, screen.height - 64) << decoration;
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        EXPECT_TRUE(small.ManagerRuns()) << "the smaller desktop's manager ended";
+        int width = 0, height = 0;
+        ASSERT_TRUE(SavedSize(width, height));
+        EXPECT_EQ(width, kSavedWidth) << "the saved size was not kept for a larger screen";
+        EXPECT_EQ(height, kSavedHeight) << "the saved size was not kept for a larger screen";
+    }
+    ASSERT_NO_FATAL_FAILURE(startOnTheLargerScreen(false));
+    // The player's own resize on the smaller screen is the size saved.
+    TestDesktop small(GetParam());
+    ASSERT_TRUE(small.Ok());
+    XInput input(small.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input, {"DISPLAY=" + small.Name()}));
+    Place place = SettledPlace(input);
+    // Mutter maximises a window that fills the screen at its map: the
+    // player restores it first, as its title's button does.
+    bool maximised = false, fullScreen = false;
+    if (input.ManagerState(maximised, fullScreen) && maximised) {
+        ASSERT_TRUE(input.AskTheManagerToMaximise(false));
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return input.ManagerState(maximised, fullScreen) && !maximised; }, 10s));
+        place = SettledPlace(input);
+    }
+    ASSERT_TRUE(MoveResizeFromOutside(small.Name(), input.FoundWindow(), place.x, place.y, 900, 600));
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        Place now;
+        return input.ContentRect(now.x, now.y, now.width, now.height) && now.width == 900 && now.height == 600;
+    }, 10s)) << "not resized from " << place;
+    // Past the resize's settling, which stores it.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(SettledPlace(input).width, 900) << "the player's resize was undone\n" << ClientOutput();
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    int width = 0, height = 0;
+    ASSERT_TRUE(SavedSize(width, height));
+    EXPECT_EQ(width, 900);
+    EXPECT_EQ(height, 600);
 }
 
 TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
@@ -459,20 +578,39 @@ TEST_P(ClientFirstStart, TheWindowIsMadeAtTheSizeItKeepsAndHasTheFocus) {
 // screen.
 class ClientFullScreen : public ClientMaximise {
 protected:
-    // The found window's "Fullscreen?" box clicked, where the window shows
-    // it now (the title frame centred in whatever size it has).
-    void ClickTheFullScreenBox(XInput& input) {
-        ASSERT_TRUE(input.FindWindow("Quellmark"));
+    // The found window's "Fullscreen?" box where the window shows it now
+    // (the title frame centred in whatever size it has): its top-left on the
+    // window, and its drawn pixels. False while no whole frame is drawn on
+    // it (the window changing size).
+    static bool FindTheFullScreenBox(XInput& input, int& x, int& y, std::vector<uint32_t>& pixels) {
+        pixels.clear();
         Place now;
-        ASSERT_TRUE(input.ContentRect(now.x, now.y, now.width, now.height));
         std::vector<uint8_t> drawn;
-        ASSERT_TRUE(GrabContent(input, now, drawn));
+        if (!input.FindWindow("Quellmark") || !input.ContentRect(now.x, now.y, now.width, now.height) ||
+            !GrabContent(input, now, drawn))
+            return false;
         const tvk::test::RgbaImage shown{unsigned(now.width), unsigned(now.height), drawn};
         const int top = FrameTop(shown);
         // The box's column is 112 px into the frame, its top 107 px above
         // the frame's bottom.
-        input.Click(FrameOffset(shown, top) + 118, top + kFrameHeight - 101);
+        x = FrameOffset(shown, top) + 112;
+        y = top + kFrameHeight - 107;
+        if (x < 0 || y < 0 || x + kBoxSide > now.width || y + kBoxSide > now.height) return false;
+        for (int row = y; row < y + kBoxSide; ++row)
+            for (int column = x; column < x + kBoxSide; ++column) {
+                const size_t at = (size_t(row) * size_t(now.width) + size_t(column)) * 4;
+                pixels.push_back(uint32_t(drawn[at]) << 16 | uint32_t(drawn[at + 1]) << 8 | drawn[at + 2]);
+            }
+        return true;
     }
+    void ClickTheFullScreenBox(XInput& input) {
+        int x = 0, y = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, pixels); }, 5s))
+            << "no title frame drawn whole";
+        input.Click(x + 6, y + 6);
+    }
+    static constexpr int kBoxSide = 12;
     // Until the manager holds the window full screen over the whole screen
     // (or no longer).
     bool WaitForFullScreen(XInput& input, bool on) {
@@ -534,6 +672,158 @@ TEST_P(ClientFullScreen, TickedAndUntickedTheWindowComesBackAtItsSizeAndPlace) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+
+// The full-screen key (Win+Ctrl+F), the "Fullscreen?" box, Escape at the
+// title and the manager's own change of full screen (as a pager or a task
+// bar asks it) act on one state, and the box shows it: after the key one
+// tick of the box leaves full screen, Escape leaves a full screen the key
+// entered, the box is drawn ticked after the key (as after its own tick)
+// and unticked after the manager's leave, and one tick then enters again.
+class ClientFullScreenKey : public ClientFullScreen {
+protected:
+    static void PressTheFullScreenKey(XInput& input) { input.Chord({XK_Super_L, XK_Control_L}, XK_f); }
+    // The pointer away from the box, which it would show highlighted, and
+    // on the window, so that the client hears of the move.
+    static void HoverAwayFromTheBox(XInput& input) {
+        Place now;
+        if (input.FindWindow("Quellmark") && input.ContentRect(now.x, now.y, now.width, now.height))
+            input.HoverOnTheScreen(now.x + now.width - 10, now.y + 10);
+    }
+    // Until the box is drawn as `shown` (or, `same` false, as anything but it).
+    bool WaitForTheBox(XInput& input, const std::vector<uint32_t>& shown, bool same) {
+        HoverAwayFromTheBox(input);
+        return tvk::test::WaitFor([&] {
+            int x = 0, y = 0;
+            std::vector<uint32_t> now;
+            return FindTheFullScreenBox(input, x, y, now) && (now == shown) == same;
+        }, 10s);
+    }
+};
+
+TEST_P(ClientFullScreenKey, TheKeyTheBoxEscapeAndTheManagerActOnOneState) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const Place before = SettledPlace(input);
+    // The login box eased into place.
+    std::this_thread::sleep_for(2500ms);
+    int x = 0, y = 0;
+    std::vector<uint32_t> unticked, ticked;
+    HoverAwayFromTheBox(input);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, unticked));
+    // The box drawn ticked, by its own tick.
+    ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    ASSERT_TRUE(WaitForFullScreen(input, true)) << "the box: not full screen";
+    ASSERT_TRUE(WaitForTheBox(input, unticked, false)) << "the box not drawn ticked after its tick";
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, ticked));
+    ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    ASSERT_TRUE(WaitForFullScreen(input, false)) << "the box: still full screen";
+    ASSERT_TRUE(WaitForTheBox(input, unticked, true));
+
+    {
+        SCOPED_TRACE("the key, then one tick of the box");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the key";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "one tick after the key left no full screen";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true));
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(SettledPlace(input), before);
+    }
+    {
+        SCOPED_TRACE("the key, then Escape");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        ASSERT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the key";
+        input.Key(XK_Escape);
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "Escape left no full screen the key entered";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true));
+        std::this_thread::sleep_for(1000ms);
+    }
+    {
+        SCOPED_TRACE("the key, then the manager's leave, then one tick of the box");
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the key: not full screen";
+        ASSERT_TRUE(WaitForTheBox(input, ticked, true));
+        ASSERT_TRUE(input.AskTheManagerForFullScreen(false));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "the manager did not leave full screen";
+        EXPECT_TRUE(WaitForTheBox(input, unticked, true)) << "the box still drawn ticked after the manager's leave";
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(SettledPlace(input), before);
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "one tick after the manager's leave entered no full screen";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false));
+        std::this_thread::sleep_for(1000ms);
+    }
+    {
+        SCOPED_TRACE("the manager's enter, then one tick of the box");
+        ASSERT_TRUE(input.AskTheManagerForFullScreen(true));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "the manager did not enter full screen";
+        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked after the manager's enter";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "one tick after the manager's enter left no full screen";
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
+// Every press of the key toggles, however the Super key's own press went:
+// pressed before Control or after it, or never reaching the window (the
+// server holds the modifier locked and no key event of it comes, as when
+// the manager takes it: mutter keeps that press from the window at times);
+// and F pressed again with Super and Control still held toggles again.
+TEST_P(ClientFullScreenKey, EveryPressOfTheKeyToggles) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    SettledPlace(input);
+    std::this_thread::sleep_for(2500ms);
+    const auto nothing = [] {};
+    struct Case {
+        const char* name;
+        int presses;
+        std::function<void()> press;
+        std::function<void()> before, after;
+    };
+    const Case cases[] = {
+        {"Super, Control, F", 16, [&] { PressTheFullScreenKey(input); }, nothing, nothing},
+        {"Control, Super, F", 4, [&] { input.Chord({XK_Control_L, XK_Super_L}, XK_f); }, nothing, nothing},
+        {"Super locked, Control, F", 4, [&] { input.KeyWithModifiersLocked(Mod4Mask, {XK_Control_L}, XK_f); },
+         nothing, nothing},
+        {"Super and Control locked, F", 4,
+         [&] { input.KeyWithModifiersLocked(Mod4Mask | ControlMask, {}, XK_f); }, nothing, nothing},
+        {"F again and again, Super and Control held", 4, [&] { input.Key(XK_f); },
+         [&] {
+             input.KeyDown(XK_Super_L);
+             input.KeyDown(XK_Control_L);
+         },
+         [&] {
+             input.KeyUp(XK_Control_L);
+             input.KeyUp(XK_Super_L);
+         }},
+    };
+    bool fullScreen = false;
+    for (const Case& c : cases) {
+        int toggles = 0;
+        c.before();
+        for (int press = 0; press < c.presses; ++press) {
+            c.press();
+            if (!WaitForFullScreen(input, !fullScreen)) continue;
+            fullScreen = !fullScreen;
+            ++toggles;
+            // Its resizes settled before the next press.
+            std::this_thread::sleep_for(300ms);
+        }
+        c.after();
+        EXPECT_EQ(toggles, c.presses) << c.name;
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
 
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
@@ -618,12 +908,21 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
-                                           WindowManagerKind::Twm, WindowManagerKind::Fluxbox),
+                                           WindowManagerKind::Twm, WindowManagerKind::Fluxbox,
+                                           WindowManagerKind::Awesome, WindowManagerKind::Dwm),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenSize,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Twm, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Metacity, WindowManagerKind::Fluxbox,
+                                           WindowManagerKind::Icewm, WindowManagerKind::Awesome),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
                          ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFirstStart, ::testing::Values(WindowManagerKind::Twm), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreen, ::testing::Values(WindowManagerKind::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenKey,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Mutter), DesktopName);
 
 }  // namespace

@@ -2024,4 +2024,152 @@ TEST_F(ClientPictures, ABrokenFontFailsTheTitleScreenComparison) {
     EXPECT_TRUE(diff.good());
 }
 
+// ---- The world button and the world switcher -------------------------------
+// The world button (left of the bottom strip, 100 x 35 from 55 above the
+// frame's bottom) and the "Set as default world?" box (270 left of the
+// frame's middle, 82 above its bottom), x from the frame's left edge.
+constexpr int kWorldButtonX = 70, kWorldButtonY = kFrameHeight - 40;
+constexpr int kDefaultWorldBoxX = 382 - 270 + 6, kDefaultWorldBoxY = kFrameHeight - 82 + 6;
+// The button's second line ("Click to switch", "Loading...", ...), clear of
+// the world's number above it.
+constexpr tvk::test::GoldenTolerance::Rect kWorldButtonCaption {20, kFrameHeight - 36, 100, 15};
+// The run's list (the world's own world, two more a login reaches and a
+// closed one) fills one column of four boxes, 88 x 19 and 5 apart, from
+// (338, 217); each box's number (its left 30 pixels) follows the test
+// world's port and is left out of the picture.
+constexpr int kSwitcherBoxX = 338, kSwitcherBoxY = 217, kSwitcherBoxStep = 24, kSwitcherBoxes = 4;
+
+class ClientWorldSwitcher : public ClientPictures {
+protected:
+    ClientWorldSwitcher() { m_videoDriverNamed = false; }  // as a user starts it
+    int OwnWorldId() const { return m_world->GetPorts().worldId; }
+    // The world button clicked on the title screen (the frame's left edge
+    // at x).
+    void ClickTheWorldButton(XInput& input, int x) { input.Click(x + kWorldButtonX, kWorldButtonY); }
+    // The DefaultWorldId line of the client's saved device options ("" when
+    // there is none).
+    std::string SavedDefaultWorld() const {
+        std::string value;
+        return SavedOption(m_home.Path(), "DefaultWorldId", value) ? value : "";
+    }
+    // The switcher with the run's worlds against its golden, the frame's
+    // left edge at x.
+    void ExpectTheRunsSwitcher(int x) {
+        tvk::test::RgbaImage picture;
+        ASSERT_TRUE(m_link.Screenshot("27_world_switcher", picture));
+        tvk::test::GoldenTolerance tolerance;
+        tolerance.channelTolerance = 8;
+        tolerance.strayPixels = 40;
+        tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes}};
+        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/27_world_switcher.png",
+                                                     tolerance),
+                  "");
+    }
+    // The run's world (with the options more), the client started against
+    // it to its title screen, and the frame's left edge there in x.
+    void StartToTheTitle(const std::vector<std::string>& more, XInput& input, int& x) {
+        m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()), ScriptedWorldArgs(more));
+        ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
+        tvk::test::RgbaImage title;
+        ASSERT_TRUE(m_link.Screenshot("title", title));
+        x = FrameOffset(title);
+    }
+};
+
+TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorldIsKept) {
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({}, input, x));
+    const int own = OwnWorldId();
+
+    // 1. The switcher, with the worlds the test world lists.
+    ClickTheWorldButton(input, x);
+    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds", 30s)) << m_link.Log();
+    EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 1u) << m_world->Log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x));
+
+    // 2. The second world picked: the title again, its button naming it,
+    // and the next login goes to that world's port.
+    const int picked = own + 1;
+    input.Click(x + kSwitcherBoxX + 44, kSwitcherBoxY + kSwitcherBoxStep + 9);
+    const std::string switched = "Switched to world " + std::to_string(picked) + " (127.0.0.1 port " +
+                                 std::to_string(40000 + picked) + ")";
+    ASSERT_TRUE(m_link.WaitForLog(switched, 30s)) << m_link.Log();
+    std::this_thread::sleep_for(500ms);
+
+    // 3. "Set as default world?" ticked: kept in the device options.
+    input.Click(x + kDefaultWorldBoxX, kDefaultWorldBoxY);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return SavedDefaultWorld() == std::to_string(picked); }, 30s))
+        << "DefaultWorldId " << SavedDefaultWorld();
+
+    // 4. The picked world takes the login.
+    ClickAndTypeTheLogin(input, x + kBoxX, 0);
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << m_world->Log();
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectACleanExit(input));
+
+    // 5. The next start with the same home: the picked world is still the
+    // default, as the switcher says.
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
+    EXPECT_EQ(SavedDefaultWorld(), std::to_string(picked));
+    tvk::test::RgbaImage title;
+    ASSERT_TRUE(m_link.Screenshot("title", title));
+    ClickTheWorldButton(input, FrameOffset(title));
+    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds; the default world is " +
+                                      std::to_string(picked), 30s))
+        << m_link.Log();
+}
+
+TEST_F(ClientWorldSwitcher, AListThatCannotBeFetchedIsSaidOnceAndAskedAgainAtABackedOffPace) {
+    // The list's server stopped: its address refuses every connection.
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({"--world-list-fault", "refuse"}, input, x));
+    ClickTheWorldButton(input, x);
+    const std::string failed = "GameWorld: worldSwitchPageState http request failed";
+    ASSERT_TRUE(m_link.WaitForLog(failed, 30s)) << m_link.Log();
+    const auto firstFailure = std::chrono::steady_clock::now();
+
+    // The button says so, in place of "Loading...".
+    const tvk::test::GoldenTolerance::Rect caption = InFrame(kWorldButtonCaption, x);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("28_world_list_unavailable", "", 0, &caption));
+    EXPECT_EQ(m_lastDifference, "");
+
+    // Asked again after a second and then two more: the third request
+    // three seconds after the first failed (two or more after its WARN
+    // came over the link, which a busy machine can bring late); asked every
+    // tick, it would be a twentieth of a second.
+    const std::string refused = "Couldn't connect to server (7)";
+    ASSERT_TRUE(WaitForCount(refused, 3, 30s)) << m_link.Log();
+    EXPECT_GE(std::chrono::steady_clock::now() - firstFailure, 2000ms);
+    // Clicked again meanwhile: the switcher does not open, nothing is said
+    // twice, and no ERROR comes of it.
+    ClickTheWorldButton(input, x);
+    ASSERT_TRUE(WaitForCount(refused, 4, 30s)) << m_link.Log();
+    const std::string log = m_link.Log();
+    EXPECT_EQ(Occurrences(log, failed), 1u) << log;
+    EXPECT_EQ(Occurrences(log, "[ERROR]"), 0u) << log;
+    EXPECT_EQ(log.find("World switcher opened"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("28_world_list_unavailable", "", 0, &caption));
+    EXPECT_EQ(m_lastDifference, "");
+}
+
+TEST_F(ClientWorldSwitcher, AListServerThatFailsOnceOpensTheSwitcherOnTheNextRequest) {
+    // The list's server answers its first request with 500, then the list.
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({"--world-list-fault", "fail:1"}, input, x));
+    ClickTheWorldButton(input, x);
+    ASSERT_TRUE(m_link.WaitForLog("GameWorld: worldSwitchPageState http request failed", 30s)) << m_link.Log();
+    const auto failedSeen = std::chrono::steady_clock::now();
+    // Asked again after the first wait, the switcher opens by itself.
+    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds", 30s)) << m_link.Log();
+    EXPECT_GE(std::chrono::steady_clock::now() - failedSeen, 500ms);
+    EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 2u) << m_world->Log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x));
+}
+
 }  // namespace

@@ -423,6 +423,27 @@ inline std::string SessionBusLaunchedThrough(const std::string& display) {
     return found;
 }
 
+// The value of the option name in the device options the client saved
+// under home ("preferences_client.dat", a "<name> <value>" line each, CR LF
+// at their ends); false when there is no such line.
+inline bool SavedOption(const std::string& home, const std::string& name, std::string& value) {
+    static std::string path;
+    path.clear();
+    nftw(home.c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
+        if (std::string(found + at->base) == "preferences_client.dat") path = found;
+        return 0;
+    }, 16, FTW_PHYS);
+    std::ifstream file(path);
+    const std::string start = name + " ";
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, start.size(), start) != 0) continue;
+        value = line.substr(start.size());
+        return true;
+    }
+    return false;
+}
+
 inline std::string CrashRecordsUnder(const std::string& folder) {
     static std::string found;
     found.clear();

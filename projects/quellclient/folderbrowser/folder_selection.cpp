@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "hal/platform/no_session_bus_launched.h"
 #include "logger/logger.h"
 
 namespace tvk::quellmark {
@@ -27,9 +28,10 @@ class Bus {
 public:
     Bus() {
         // The address is read here each time rather than through libdbus's
-        // session-bus helper, which keeps the first address it saw.
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (address == nullptr || *address == '\0') return;
+        // session-bus helper, which keeps the first address it saw; only a
+        // bus the user announced has the desktop's portal.
+        const char* address = sessionbus::AnnouncedAddress();
+        if (address == nullptr) return;
         DBusError error;
         dbus_error_init(&error);
         m_connection = dbus_connection_open_private(address, &error);

@@ -337,6 +337,7 @@ bool DeviceOptions::SaveToFile() {
 }
 
 void DeviceOptions::MainLogic() {
+    FollowWindowFullScreen();
     OptionStore::MainLogic();
     if (!m_dirty) return;
     const int64_t now = core::SafeTime::CurrentTimeMillis();

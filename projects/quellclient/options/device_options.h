@@ -118,9 +118,14 @@ public:
     bool IsStartup() const { return m_isStartup; }
     bool IsDirty() const { return m_dirty; }
 
-    // Lands deferred values, then saves when anything changed since the last
-    // save; a failed save is tried again on a later tick.
+    // The Fullscreen option follows the window, then deferred values land,
+    // then the file is saved when anything changed since the last save; a
+    // failed save is tried again on a later tick.
     void MainLogic() override;
+    // A change of the window's full-screen state that the option did not ask
+    // for becomes its value (its handler run, the title screen's box
+    // showing it): the option, the key and the manager are one state.
+    void FollowWindowFullScreen();
     void OnOptionValueChanged(IOption*) override { m_dirty = true; }
     void ValidateOptionLoaded(const IOption* option) const override;
 
@@ -146,6 +151,9 @@ private:
     logger::SaidUntilSuccess m_saveFailure;
     bool m_isStartup;
     bool m_mobileMode;
+    // The window's full-screen state at the last tick, once one was read.
+    bool m_windowFullScreenSeen = false;
+    bool m_windowFullScreen = false;
     // The window's place and the size the client asks for, read before the
     // window is made so that it is made at the size it keeps.
     std::set<std::string> m_startupOptions {"WindowSavedPosition", "WindowWidth", "WindowHeight"};

@@ -1,5 +1,6 @@
-// What applies each device option once the client is set up. The client's
-// handlers ignore the value they are passed and read the options instead.
+// What applies each device option once the client is set up, and what an
+// option follows. The client's handlers ignore the value they are passed
+// and read the options instead.
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/sidebars/logic_render_core.h"
@@ -30,12 +31,28 @@ void DeviceOptions::BindHandlers() {
     });
     m_fullscreen.Bind([](const bool& fullScreen) {
         if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) core->SetFullScreen(fullScreen);
+        if (TitleScreen::IsOpen()) TitleScreen::OnFullscreenChanged();
     });
     m_antiAliasingSampleLevel.Bind([](const int32_t& level) {
         if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
             core->SetAntialiasingSampleLevel(level);
     });
     ForEachOption([](IOption& option) { option.TriggerValueChangedHandler(); });
+}
+
+void DeviceOptions::FollowWindowFullScreen() {
+    QuellRenderCore_LogicThread_Common* core = m_isStartup ? nullptr : sidebars::GetLogicRenderCore();
+    if (core == nullptr) return;
+    // As the render core last had the window, with the requests not yet
+    // carried out: the option's own request counts from the moment it is
+    // made, so only a change it did not ask for (the full-screen key, the
+    // manager's own key or a pager's ask) is taken over.
+    const RenderState& state = core->GetLogicRenderState();
+    const bool fullScreen = state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions);
+    const bool changed = m_windowFullScreenSeen && m_windowFullScreen != fullScreen;
+    m_windowFullScreenSeen = true;
+    m_windowFullScreen = fullScreen;
+    if (changed && GetFullscreen() != fullScreen) m_fullscreen.SetValue(fullScreen, true);
 }
 
 }  // namespace tvk::quellmark::option

@@ -64,29 +64,47 @@ TotpPassCodes::TotpPassCodes(const Filename& folder, CredentialStore* secrets)
     Load();
 }
 
-bool TotpPassCodes::ReadOwn(std::string& bytes) const {
+bool TotpPassCodes::ReadOwn(std::string& bytes, bool& fromSecrets) const {
+    fromSecrets = false;
     if (m_secrets != nullptr) {
         std::string hex;
         if (m_secrets->Lookup(SECRET_SERVICE_NAME, SECRET_ACCOUNT_NAME, hex)) {
             // A damaged entry reads as an empty record, which fails as one.
             if (!FromHex(hex, bytes)) bytes.clear();
+            fromSecrets = true;
             return true;
         }
     }
     return ReadWholeFile(m_file, bytes);
 }
 
+bool TotpPassCodes::UsesSecrets() const {
+    return m_secrets != nullptr && !m_secrets->IsServiceSilent();
+}
+
 void TotpPassCodes::Load() {
     std::string bytes;
     bool loaded;
-    if (ReadOwn(bytes)) {
+    bool fromSecrets = false;
+    if (ReadOwn(bytes, fromSecrets)) {
         PacketView packet = ViewOf(bytes);
         loaded = Deserialise(packet);
+        // Codes read from the clear file are stored (and the file goes).
+        if (loaded && fromSecrets) {
+            m_stored = bytes;
+            m_hasStored = true;
+        }
     } else if (ReadWholeFile(m_legacyFile, bytes)) {
         // The codes move out of the general file; the rest of it belongs to
         // the preferences, which keep reading it.
         PacketView packet = ViewOf(bytes);
         loaded = InitFromLegacyFormat(packet);
+    } else if (UsesSecrets()) {
+        // No codes anywhere: the secret service gets no record of a store
+        // the player never filled, at this start or the next tick.
+        m_stored = Serialise();
+        m_hasStored = true;
+        return;
     } else {
         SaveToFile();
         return;
@@ -122,14 +140,22 @@ void TotpPassCodes::MainLogic() {
 
 void TotpPassCodes::SaveToFile() {
     const std::string bytes = Serialise();
-    if (m_secrets != nullptr) {
-        if (m_secrets->Store(SECRET_SERVICE_NAME, SECRET_ACCOUNT_NAME, ToHex(bytes))) {
+    // A secret service that gave no answer is not asked again in the run
+    // (the credential store said so): the codes go to their own file, as
+    // without one.
+    if (UsesSecrets()) {
+        // The secret service is asked to store only what it does not hold.
+        if (m_hasStored && bytes == m_stored) return;
+        const bool stored = m_secrets->Store(SECRET_SERVICE_NAME, SECRET_ACCOUNT_NAME, ToHex(bytes));
+        if (stored && UsesSecrets()) {
+            m_stored = bytes;
+            m_hasStored = true;
             // A clear copy an earlier run left behind goes once the secret
             // service holds the codes.
             if (m_file.Exists()) m_file.Remove();
             return;
         }
-        LOG_WARN("The secret service did not take the pass codes; they stay in %s", m_file.c_str());
+        if (!stored) LOG_WARN("The secret service did not take the pass codes; they stay in %s", m_file.c_str());
     }
     Error error;
     if (!WritePrivateFile(m_file, bytes, &error))

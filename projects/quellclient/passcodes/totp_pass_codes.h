@@ -5,7 +5,9 @@
 // secret: in the desktop's secret service when a session bus is there, else
 // in "preferences_totp.dat" (version 1: version, count, then big-endian
 // key/code pairs in ascending key order) with mode 0600. Changes are written
-// on the next tick. Logic thread only.
+// on the next tick; the secret service is given a record only when it
+// differs from the one it holds (none for a store without codes). Logic
+// thread only: made there too, as the client's logic starts.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -56,8 +58,11 @@ public:
 
 private:
     void Load();
-    // The stored bytes of the store's own record; false when there is none.
-    bool ReadOwn(std::string& bytes) const;
+    // The stored bytes of the store's own record, and whether they came from
+    // the secret store; false when there is none.
+    bool ReadOwn(std::string& bytes, bool& fromSecrets) const;
+    // A secret store that has not given up its service.
+    bool UsesSecrets() const;
 
     // Sorted by key.
     std::vector<std::pair<int32_t, int32_t>> m_entries;
@@ -65,6 +70,10 @@ private:
     Filename m_file;
     Filename m_legacyFile;
     CredentialStore* m_secrets = nullptr;
+    // With the secret service: the record it holds, known from the load or
+    // the last store.
+    std::string m_stored;
+    bool m_hasStored = false;
 };
 
 }  // namespace tvk::quellmark

@@ -52,7 +52,9 @@ public:
     // Message 90: the window mode, then the canvas width and height.
     bool SendWindowMode();
     // The redraw's call: the mode change once the resize deadline has passed,
-    // in main states below 11, 20 and 30. True when it was applied.
+    // in main states below 11, 20 and 30. True when it was applied. Notes
+    // first whether the window holds the saved size (as much of it as its
+    // screen holds).
     bool ApplyWindowModeWhenDue(int64_t nowMs);
     // Store the option and run its change handler, as the option store does.
     void SetWindowMode(int32_t mode);
@@ -74,6 +76,10 @@ public:
 private:
     // Whether the window is full screen or asked to be.
     bool IsFullScreen() const;
+    // The size to store as the saved one for the frame's: the frame's,
+    // but where the work area cut it short of the saved size, the saved
+    // side (kept for a larger screen). True when that is the saved size.
+    bool HoldsSavedSize(int32_t& width, int32_t& height) const;
     // The client's own code works on these fields directly.
     friend class Client;
     friend class LoginAttempt;
@@ -83,7 +89,7 @@ private:
     int64_t m_windowResizeDeadline = 0;
     bool m_resizableLayout = true;
     // The window opens at its first size and is then asked for the saved
-    // one. Until it has that size (or has been asked a few times), its
+    // one (cut to the screen by the window). Until it has that size (or has been asked a few times), its
     // resizes are not stored as the saved size: the opening size, arriving
     // late, would otherwise replace what the last run saved.
     bool m_savedSizeReached = false;

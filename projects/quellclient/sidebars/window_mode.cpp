@@ -41,6 +41,15 @@ constexpr int64_t RESIZE_SETTLE_MS = 500;
 // A window manager may refuse the saved size (a smaller screen): after this
 // many asks the window's own size is taken.
 constexpr int MAX_SAVED_SIZE_ASKS = 3;
+
+// The side of the saved size to keep for a frame side of `frame`: where
+// the window fills its screen's work area (`largest`, 0 unknown) short of
+// the saved side, the window was cut to the screen and the saved side is
+// kept for a larger one; any other is the window's (the player's resize,
+// the manager's).
+int32_t KeptSide(int32_t saved, int32_t frame, int32_t largest) {
+    return largest > 0 && saved > frame && frame >= largest ? saved : frame;
+}
 }  // namespace
 
 bool WindowLayout::IsFullScreen() const {
@@ -57,21 +66,40 @@ bool WindowLayout::NotifyResize() {
     // the windowed one, which a start that opens in full screen asks for
     // before it goes full screen.
     if (IsFullScreen()) return true;
+    int32_t width = 0, height = 0;
+    const bool held = HoldsSavedSize(width, height);
     if (!m_savedSizeReached) {
-        const WindowSettings saved = ReadWindowSettings(m_client.GetComputerSettings().GetDeviceOptions());
-        const bool reached = saved.width == m_client.GetFrameWidth() && saved.height == m_client.GetFrameHeight();
         // Not stored yet: the settle deadline asks the window again.
-        if (!reached && m_savedSizeAsks < MAX_SAVED_SIZE_ASKS) return true;
+        if (!held && m_savedSizeAsks < MAX_SAVED_SIZE_ASKS) return true;
         m_savedSizeReached = true;
     }
     // The interface layers are laid out again here once a top-level
     // interface can be open; there is none yet.
-    SetWindowWidth(m_client.GetFrameWidth(), false);
-    SetWindowHeight(m_client.GetFrameHeight(), false);
+    SetWindowWidth(width, false);
+    SetWindowHeight(height, false);
     return true;
 }
 
+bool WindowLayout::HoldsSavedSize(int32_t& width, int32_t& height) const {
+    const WindowSettings saved = ReadWindowSettings(m_client.GetComputerSettings().GetDeviceOptions());
+    int32_t largestWidth = 0, largestHeight = 0;
+    if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
+        const RenderState::WindowProperties& properties = core->GetLogicRenderState().m_windowProperties;
+        largestWidth = properties.m_largestClientWidth;
+        largestHeight = properties.m_largestClientHeight;
+    }
+    width = KeptSide(saved.width, m_client.GetFrameWidth(), largestWidth);
+    height = KeptSide(saved.height, m_client.GetFrameHeight(), largestHeight);
+    return width == saved.width && height == saved.height;
+}
+
 bool WindowLayout::ApplyWindowModeWhenDue(int64_t nowMs) {
+    // A window cut to its screen at the start has no resize to tell of: it
+    // holds the saved size once the screen's work area is known (a frame
+    // or two after its first size).
+    int32_t width = 0, height = 0;
+    if (!m_savedSizeReached && m_savedSizeAsks > 0 && !IsFullScreen() && HoldsSavedSize(width, height))
+        m_savedSizeReached = true;
     if (m_windowResizeDeadline == 0 || nowMs <= m_windowResizeDeadline) return false;
     const MainState state = m_client.GetMainStates().GetMainState();
     if (!(state < STATE_TITLESCREEN_LOGIN_ERROR || state == STATE_LOGIN || state == STATE_GAME)) return false;

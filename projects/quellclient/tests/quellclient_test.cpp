@@ -21,6 +21,7 @@
 #include "cachegen/fixture_builder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
+#include "session_bus.h"
 #include "test_world.h"
 #include "hal/file/filename.h"
 
@@ -138,6 +139,15 @@ int Finish(Child& child, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The run command's content, made in the folder ("out/served" is what the
+// test world serves).
+bool MakeRunContent(const tvk::test::TempFolder& fixture, std::string& error) {
+    tvk::cachegen::AddWorldmapFixtureFileKinds();
+    return tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error);
+}
+
+constexpr const char* TITLE_SCREEN = "Switching to STATE_TITLESCREEN from state: 5";
+
 class QuellClientProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,6 +157,12 @@ protected:
     }
     bool Start(const std::vector<std::string>& args, Child& child, bool terminal = false) {
         return ::Start(args, m_home.Path(), child, terminal);
+    }
+    // The client against the test world, as the run command starts it.
+    bool StartAgainst(const tvk::test::TestWorld& world, Child& child) {
+        return Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
+                      "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
+                     child, true);
     }
     std::string LogFolder() const { return m_home / "Torvik/Quellmark/logs"; }
     // Every log file of the runs, in one text.
@@ -256,20 +272,77 @@ TEST_F(QuellClientProgram, OpensLibcurlAtItsFirstRequestAndLibsecretNotAtAll) {
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;
-    tvk::cachegen::AddWorldmapFixtureFileKinds();
-    ASSERT_TRUE(tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error)) << error;
+    ASSERT_TRUE(MakeRunContent(fixture, error)) << error;
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Child child;
-    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
-                       "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
-                      child, true));
-    const std::string output = Read(child, "Switching to STATE_TITLESCREEN from state: 5", std::chrono::seconds(90));
-    EXPECT_NE(output.find("Switching to STATE_TITLESCREEN from state: 5"), std::string::npos) << output;
+    ASSERT_TRUE(StartAgainst(world, child));
+    const std::string output = Read(child, TITLE_SCREEN, std::chrono::seconds(90));
+    EXPECT_NE(output.find(TITLE_SCREEN), std::string::npos) << output;
     kill(child.pid, SIGTERM);
     Read(child, "", std::chrono::seconds(30));
     EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0);
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
+}
+
+// The lines of text that hold every one of the parts.
+size_t LinesWith(const std::string& text, std::initializer_list<const char*> parts) {
+    size_t count = 0;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string line = text.substr(begin, end - begin);
+        count += std::all_of(parts.begin(), parts.end(),
+                             [&line](const char* part) { return line.find(part) != std::string::npos; });
+        begin = end + 1;
+    }
+    return count;
+}
+
+// On a desktop's session bus (its address in the environment, as every
+// desktop session sets it) without a secret service, the pass codes the
+// client reads at its start go to the file, said in one INFO line at most
+// and no WARN; with a secret service that is activatable and never answers,
+// the client gives it up at its bound and goes on to its title screen.
+TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesItsTitleScreen) {
+    tvk::test::TempFolder fixture;
+    std::string error;
+    ASSERT_TRUE(MakeRunContent(fixture, error)) << error;
+    tvk::test::TestWorld world(fixture / "out/served");
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const char* SECRETS = "org.freedesktop.secrets";
+    std::chrono::steady_clock::duration withoutService {};
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "a silent secret service" : "no secret service");
+        std::vector<tvk::test::Activatable> services;
+        if (silent) services.push_back({SECRETS, ""});
+        tvk::test::PrivateSessionBus bus(services);
+        ASSERT_TRUE(bus.Ok());
+        Child child;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(StartAgainst(world, child));
+        std::string output = Read(child, TITLE_SCREEN, std::chrono::seconds(90));
+        const auto reached = std::chrono::steady_clock::now() - start;
+        ASSERT_NE(output.find(TITLE_SCREEN), std::string::npos) << output;
+        std::printf("title screen %.1f s after the start\n", std::chrono::duration<double>(reached).count());
+        kill(child.pid, SIGTERM);
+        output += Read(child, "", std::chrono::seconds(30));
+        EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0);
+        EXPECT_EQ(output.find("The secret service did not take"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Secret service:"), std::string::npos) << output;
+        if (silent) {
+            EXPECT_TRUE(bus.StandInStarted(SECRETS));
+            EXPECT_EQ(LinesWith(output, {"secret service gave no answer"}), 1u) << output;
+            // What the silent service adds to the start, against the start
+            // without one in the same run: its bound (1 s), where it added
+            // 75 s (three calls the bus library gave 25 s each).
+            EXPECT_LT(reached - withoutService, std::chrono::seconds(4)) << output;
+        } else {
+            withoutService = reached;
+            EXPECT_LE(LinesWith(output, {"No secret service on the session bus"}), 1u) << output;
+            EXPECT_EQ(LinesWith(output, {"[WARN]", "ecret service"}), 0u) << output;
+        }
+    }
 }
 
 TEST_F(QuellClientProgram, EachRunWritesItsOwnLogFile) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,38 +128,18 @@ public:
     // or a task bar asks it: _NET_CLOSE_WINDOW sent to the root window (the
     // manager then asks the window, as its own close button does).
     bool AskTheManagerToClose() {
-        if (m_window == None) return false;
         constexpr long kSourcePager = 2;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = CurrentTime;
-        event.xclient.data.l[1] = kSourcePager;
-        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-        XSync(m_display, False);
-        return sent;
+        return AskTheManager("_NET_CLOSE_WINDOW", {CurrentTime, kSourcePager});
     }
     // The found window maximised both ways (or restored) as a pager or a
     // task bar asks an EWMH window manager: _NET_WM_STATE sent to the root.
     bool AskTheManagerToMaximise(bool maximised) {
-        if (m_window == None) return false;
-        constexpr long kSourcePager = 2;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
-        event.xclient.data.l[1] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-        event.xclient.data.l[2] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-        event.xclient.data.l[3] = kSourcePager;
-        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-        XSync(m_display, False);
-        return sent;
+        return AskTheManagerForState(maximised, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    // The same for full screen (`wmctrl -b add,fullscreen`, a task bar's
+    // entry): the manager's own change, not the client's.
+    bool AskTheManagerForFullScreen(bool fullScreen) {
+        return AskTheManagerForState(fullScreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
     }
     // The manager's state of the found window (its _NET_WM_STATE): whether
     // it holds it maximised both ways, and full screen.
@@ -245,6 +226,9 @@ public:
         XSync(m_display, False);
         std::this_thread::sleep_for(m_keyGap);
     }
+    // A key pressed, or released, alone.
+    void KeyDown(KeySym key) { FakeKey(key, true); }
+    void KeyUp(KeySym key) { FakeKey(key, false); }
     // How long a key is held and the pause after it (40 and 80 ms unless set).
     void SetKeyPace(std::chrono::milliseconds held, std::chrono::milliseconds gap) {
         m_keyHeld = held;
@@ -264,19 +248,71 @@ public:
         }
     }
     // A key with a modifier held (Alt_L, Shift_L ...).
-    void Chord(KeySym modifier, KeySym key) {
-        const unsigned held = XKeysymToKeycode(m_display, modifier);
-        XTestFakeKeyEvent(m_display, held, True, 0);
+    void Chord(KeySym modifier, KeySym key) { Chord({modifier}, key); }
+    // A key with modifiers held, pressed in their order (Super_L, then
+    // Control_L ...) and released the other way round.
+    void Chord(std::initializer_list<KeySym> modifiers, KeySym key) {
+        std::vector<unsigned> held;
+        for (KeySym modifier : modifiers) {
+            held.push_back(XKeysymToKeycode(m_display, modifier));
+            XTestFakeKeyEvent(m_display, held.back(), True, 0);
+            XSync(m_display, False);
+            std::this_thread::sleep_for(60ms);
+        }
+        Key(key);
+        for (auto code = held.rbegin(); code != held.rend(); ++code) {
+            XTestFakeKeyEvent(m_display, *code, False, 0);
+            XSync(m_display, False);
+            std::this_thread::sleep_for(80ms);
+        }
+    }
+    // A key pressed while the server holds the modifiers `locked`
+    // (Mod4Mask, ControlMask ...) with no press of theirs, and the keys
+    // `pressed` held: the key's own event carries the locked ones, as when
+    // another client (a manager's grab of the Super key) took a modifier's
+    // own press.
+    void KeyWithModifiersLocked(unsigned locked, std::initializer_list<KeySym> pressed, KeySym key) {
+        XkbLockModifiers(m_display, XkbUseCoreKbd, locked, locked);
         XSync(m_display, False);
         std::this_thread::sleep_for(60ms);
-        Key(key);
-        XTestFakeKeyEvent(m_display, held, False, 0);
+        Chord(pressed, key);
+        XkbLockModifiers(m_display, XkbUseCoreKbd, locked, 0);
         XSync(m_display, False);
         std::this_thread::sleep_for(80ms);
     }
 
 private:
     static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+    void FakeKey(KeySym key, bool down) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down ? True : False, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(60ms);
+    }
+    // One or two of the found window's states added or removed by the
+    // manager, asked as a pager asks it.
+    bool AskTheManagerForState(bool add, const char* state, const char* other) {
+        constexpr long kSourcePager = 2;
+        return AskTheManager("_NET_WM_STATE", {add ? 1 : 0,  // add, remove
+                                               long(XInternAtom(m_display, state, False)),
+                                               other != nullptr ? long(XInternAtom(m_display, other, False)) : 0,
+                                               kSourcePager});
+    }
+    // A message about the found window sent to the root window, where an
+    // EWMH manager takes it: its type and up to five 32-bit values.
+    bool AskTheManager(const char* message, std::initializer_list<long> values) {
+        if (m_window == None) return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, message, False);
+        event.xclient.format = 32;
+        int at = 0;
+        for (long value : values) event.xclient.data.l[at++] = value;
+        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+        XSync(m_display, False);
+        return sent;
+    }
     void MoveTo(int x, int y) {
         XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
         XSync(m_display, False);

@@ -1,6 +1,7 @@
 #include "quellclient/titlescreen/game_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "bytepacking/packet_view.h"
@@ -10,6 +11,10 @@
 
 namespace tvk::quellmark {
 
+namespace {
+int64_t SteadyMs();
+}  // namespace
+
 GameWorld::List GameWorld::m_list;
 int32_t GameWorld::m_num = 0;
 int32_t GameWorld::m_next = 0;
@@ -17,6 +22,9 @@ std::unique_ptr<http::HTTPRequest> GameWorld::m_gameworldListDownloadRequest;
 std::array<int32_t, 4> GameWorld::m_ordering = {0, 1, 2, 3};
 std::array<int32_t, 4> GameWorld::m_dirs = {1, 1, 1, 1};
 std::string GameWorld::m_listUrl;
+int32_t GameWorld::m_failures = 0;
+int64_t GameWorld::m_retryAtMs = 0;
+GameWorld::Clock GameWorld::m_clock = &SteadyMs;
 
 namespace {
 
@@ -38,6 +46,11 @@ int32_t KeyValue(const GameWorld& w, int32_t key, bool ascending) {
 }
 
 int32_t Sign(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -82,6 +95,30 @@ void GameWorld::Reset() {
     m_ordering = {0, 1, 2, 3};
     m_dirs = {1, 1, 1, 1};
     m_listUrl.clear();
+    m_failures = 0;
+    m_retryAtMs = 0;
+}
+
+void GameWorld::SetClock(Clock clock) { m_clock = clock != nullptr ? clock : &SteadyMs; }
+
+int32_t GameWorld::RetryDelayMs(int32_t failures) {
+    constexpr int32_t FIRST_MS = 1000;
+    constexpr int32_t LONGEST_MS = 30000;
+    if (failures < 1) return 0;
+    // 1, 2, 4, 8, 16 s, then 30 s: a list server that is down is asked a
+    // few times a minute, not every tick.
+    int32_t delay = FIRST_MS;
+    for (int32_t i = 1; i < failures && delay < LONGEST_MS; ++i) delay *= 2;
+    return std::min(delay, LONGEST_MS);
+}
+
+void GameWorld::ListRequestFailed() {
+    // Said once a streak; the requests after it fail quietly until a list
+    // comes in.
+    if (m_failures == 0) LOG_WARN("GameWorld: worldSwitchPageState http request failed");
+    if (m_failures < INT32_MAX) ++m_failures;
+    m_retryAtMs = m_clock() + RetryDelayMs(m_failures);
+    m_gameworldListDownloadRequest = std::make_unique<http::HTTPRequest>();
 }
 
 bool GameWorld::ListFetch() {
@@ -92,26 +129,25 @@ bool GameWorld::ListFetch() {
     http::HTTPRequest& request = *m_gameworldListDownloadRequest;
     switch (request.GetState()) {
         case http::HTTPRequestState::NOTSENT: {
+            if (m_failures > 0 && m_clock() < m_retryAtMs) return false;
             std::string url = m_listUrl;
             if (url.empty() && Client::Instance() != nullptr) url = Client::Instance()->GetSettings().GetWorldListUrl();
             request.Get(url);
             return false;
         }
         case http::HTTPRequestState::WAITING: return false;
-        case http::HTTPRequestState::FAILED:
-            LOG_WARN("GameWorld: worldSwitchPageState http request failed");
-            m_gameworldListDownloadRequest = std::make_unique<http::HTTPRequest>();
-            return false;
+        case http::HTTPRequestState::FAILED: ListRequestFailed(); return false;
         case http::HTTPRequestState::SUCCEEDED: break;
     }
     List list;
     const std::vector<uint8_t>& body = request.GetData();
     if (!ParseList(body.data(), body.size(), list)) {
         // A reply that does not decode is a failed request: the old list
-        // stays and the next step asks again.
-        m_gameworldListDownloadRequest = std::make_unique<http::HTTPRequest>();
+        // stays and the fetch asks again after the back-off's wait.
+        ListRequestFailed();
         return false;
     }
+    m_failures = 0;
     InstallList(std::move(list));
     QuickSort(m_list, 0, m_num - 1, m_ordering, m_dirs);
     m_gameworldListDownloadRequest.reset();

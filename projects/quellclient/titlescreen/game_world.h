@@ -67,9 +67,21 @@ public:
     static bool ParseList(const uint8_t* data, size_t size, List& out);
 
     // One step of the download: true only on the call that installs a new
-    // list (sorted in the switcher's order).
+    // list (sorted in the switcher's order). After a failed request the
+    // next one is sent only once the back-off's wait has passed; the steps
+    // before that return false and send nothing.
     static bool ListFetch();
     static bool HasWorldListDownloadStarted() { return m_gameworldListDownloadRequest != nullptr; }
+    // The requests since the last list came in have all failed (the world
+    // button says so while the fetch goes on).
+    static bool IsListUnavailable() { return m_failures > 0; }
+    static int32_t GetFailures() { return m_failures; }
+    // How long the fetch waits before asking again after this many failed
+    // requests in a row (1 or more): doubling from a second, at most 30.
+    static int32_t RetryDelayMs(int32_t failures);
+    // The milliseconds the back-off waits by; null restores the steady clock.
+    using Clock = int64_t (*)();
+    static void SetClock(Clock clock);
     // Where the next request is sent; the client's world-list address when
     // empty.
     static void SetListUrl(const std::string& url) { m_listUrl = url; }
@@ -105,6 +117,10 @@ public:
     }
 
 private:
+    // A failed request (no answer, or one that does not decode): counted,
+    // said at the streak's first, and replaced by one sent after the wait.
+    static void ListRequestFailed();
+
     static List m_list;
     static int32_t m_num;
     static int32_t m_next;
@@ -112,6 +128,9 @@ private:
     static std::array<int32_t, 4> m_ordering;
     static std::array<int32_t, 4> m_dirs;
     static std::string m_listUrl;
+    static int32_t m_failures;             // failed requests in a row
+    static int64_t m_retryAtMs;            // the clock's time the next request may be sent
+    static Clock m_clock;
 };
 
 }  // namespace tvk::quellmark

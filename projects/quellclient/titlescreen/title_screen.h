@@ -335,6 +335,9 @@ public:
     static void StartTitleMusic();
     static void OnMuteTitleScreenChanged();
     static void OnMidiVolumeChanged();
+    // The "Fullscreen?" box shows the Fullscreen option, whatever set it
+    // (the box, Escape, the full-screen key, the manager).
+    static void OnFullscreenChanged();
     // The sprites the draw needs beyond those Open measures with.
     static void LoadDrawSprites(torvik3::Cask* spriteArchive);
     static void ReleaseDrawSprites();
@@ -459,6 +462,10 @@ public:
     static void SwitchToWorld(const GameWorld& world);
     // Opens the switcher once the list fetch installs a list.
     static void WorldSwitchEnter();
+    // The world button's second line: "Click to switch", "Loading..." while
+    // the list is on its way, "Unable to connect." while the requests since
+    // the last list have failed (the fetch asks again after its wait).
+    static const std::string& WorldButtonCaption();
     // The frame target (null when there is none) is cleared for the title.
     static void WorldSwitchExit(graphics::Pix2D* target);
     static void WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* target);

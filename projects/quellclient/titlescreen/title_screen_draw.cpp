@@ -459,8 +459,7 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
     const int32_t worldId = client != nullptr ? client->GetSettings().GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
-    p11.CentreString(GameWorld::HasWorldListDownloadStarted() ? "Loading..." : "Click to switch", xOf + 70, bottom - 26,
-                     WHITE, 0, target);
+    p11.CentreString(TitleScreen::WorldButtonCaption(), xOf + 70, bottom - 26, WHITE, 0, target);
     const int w = TitleScreen::m_loginCheckboxWidth;
     // Both boxes share a column, where the loop tests their clicks; each
     // label stands left of its box, in the login form's label font, and
@@ -543,6 +542,10 @@ void TitleScreen::OnMuteTitleScreenChanged() {
 
 void TitleScreen::OnMidiVolumeChanged() {
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::SetVolume(Muted() ? 0 : TitleVolume());
+}
+
+void TitleScreen::OnFullscreenChanged() {
+    if (const option::DeviceOptions* options = Options()) m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
 }
 
 void TitleScreen::ReleaseDrawSprites() {

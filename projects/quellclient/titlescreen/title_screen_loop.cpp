@@ -67,7 +67,7 @@ void LeaveFullscreen() {
     option::DeviceOptions* options = Options();
     if (options == nullptr || !options->GetFullscreen()) return;
     options->ToggleFullscreen();
-    TitleScreen::m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
+    TitleScreen::OnFullscreenChanged();
 }
 
 // The page opened, "Page has opened in the browser." and the Back screen.
@@ -550,13 +550,10 @@ bool BottomStrip(const TickInput& in) {
     Client* client = TheClient();
     if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 82, h) && options != nullptr && client != nullptr) {
         TitleScreen::m_defaultWorldCheckboxTicked = !TitleScreen::m_defaultWorldCheckboxTicked;
-        if (TitleScreen::m_defaultWorldCheckboxTicked)
-            options->SetDefaultWorldId(client->GetSettings().GetWorldId());
-        else if (options->GetDefaultWorldId() == client->GetSettings().GetWorldId())
-            options->SetDefaultWorldId(-1);
+        TitleScreen::SaveDefaultWorld();
     } else if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 107, h) && options != nullptr) {
         options->ToggleFullscreen();
-        TitleScreen::m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
+        TitleScreen::OnFullscreenChanged();
     }
     const dash3d::GridRect& terms = TitleScreen::m_termsAndConditionsLinkDimensions;
     if (in.clicked && terms.width > 0 && in.y >= terms.y - 30 && in.y <= terms.y + 30) {

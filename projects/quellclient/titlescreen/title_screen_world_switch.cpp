@@ -167,6 +167,7 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
     client->GetLoginAttempt().SetWorld(world.m_host, client->GetSettings().GetGamePort());
     m_worldWarningAccepted = false;
     SetDefaultWorldCheckboxState();
+    LOG_INFO("Switched to world %d (%s port %d)", world.m_id, world.m_host.c_str(), client->GetSettings().GetGamePort());
 }
 
 void TitleScreen::SetDefaultWorldCheckboxState() {
@@ -186,8 +187,21 @@ void TitleScreen::SaveDefaultWorld() {
     }
 }
 
+const std::string& TitleScreen::WorldButtonCaption() {
+    static const std::string clickToSwitch = "Click to switch";
+    static const std::string loading = "Loading...";
+    if (GameWorld::IsListUnavailable()) return constants::text::login8_a;
+    return GameWorld::HasWorldListDownloadStarted() ? loading : clickToSwitch;
+}
+
 void TitleScreen::WorldSwitchEnter() {
     if (!GameWorld::ListFetch()) return;
+    const Client* client = Client::Instance();
+    const int32_t defaultWorld = client != nullptr ? client->GetDefaultWorldId() : -1;
+    if (defaultWorld >= 1)
+        LOG_INFO("World switcher opened with %d worlds; the default world is %d", GameWorld::GetCount(), defaultWorld);
+    else
+        LOG_INFO("World switcher opened with %d worlds; no default world", GameWorld::GetCount());
     m_worldSwitcherOpen = true;
     m_slStartColumn = 0;
     m_slMaxScroll = 0;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -152,6 +154,57 @@ TEST(TestWorldProgram, EndsWhenItsParentDies) {
     ASSERT_GT(world, 0);
     EXPECT_TRUE(tvk::test::WaitFor([&] { return Gone(world); }, std::chrono::seconds(5)));
     if (!Gone(world)) kill(world, SIGKILL);
+}
+
+// 0 when a connection to port on loopback is taken, else the error.
+int ConnectResult(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+// The body of an HTTP answer (after the blank line).
+std::string Body(const std::string& answer) {
+    const size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? "" : answer.substr(at + 4);
+}
+
+// The run's world lists three worlds a login reaches, at 40000 + their
+// ids, and a closed one after them, and its document names that list; the
+// list's faults answer it with 500 or refuse its connections.
+TEST(TestWorldProgram, TheRunsWorldListNamesWorldsALoginReachesAndItsFaultsFailOrRefuse) {
+    TestWorld world("", {"--world-script", "on", "--world-list-fault", "fail:2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const TestWorld::Ports& ports = world.GetPorts();
+    const std::string document = Get(ports.http, "/jav_config.ws");
+    const std::string listUrl = "http://127.0.0.1:" + std::to_string(ports.http) + "/slr.ws?order=LPWM";
+    EXPECT_NE(document.find("param=17=" + listUrl + "\n"), std::string::npos) << document;
+    EXPECT_NE(document.find("param=12=" + std::to_string(ports.worldId) + "\n"), std::string::npos) << document;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Get(ports.http, "/slr.ws?order=LPWM").rfind("HTTP/1.1 500", 0), 0u);
+    const std::string answer = Get(ports.http, "/slr.ws?order=LPWM");
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    const std::string body = Body(answer);
+    ASSERT_GE(body.size(), 8u);
+    const auto u16 = [&](size_t at) { return int(uint8_t(body[at]) << 8 | uint8_t(body[at + 1])); };
+    EXPECT_EQ(u16(4), 4);                // the count
+    EXPECT_EQ(u16(6), ports.worldId);    // the world's own first
+    for (int id = ports.worldId; id < ports.worldId + 3; ++id)
+        EXPECT_EQ(ConnectResult(uint16_t(40000 + id)), 0) << "world " << id << " cannot be reached";
+
+    TestWorld refusing("", {"--world-list-fault", "refuse"});
+    ASSERT_TRUE(refusing.IsRunning()) << refusing.Log();
+    const std::string refusingDocument = Get(refusing.GetPorts().http, "/jav_config.ws");
+    unsigned port = 0;
+    const size_t at = refusingDocument.find("param=17=");
+    ASSERT_NE(at, std::string::npos) << refusingDocument;
+    ASSERT_EQ(std::sscanf(refusingDocument.c_str() + at, "param=17=http://127.0.0.1:%u/slr.ws?order=LPWM", &port), 1);
+    EXPECT_NE(port, refusing.GetPorts().http);
+    EXPECT_EQ(ConnectResult(uint16_t(port)), ECONNREFUSED);
 }
 
 // The configuration peer that hangs: the configuration address takes the

@@ -152,11 +152,12 @@ TEST(SecretService, AnUnreachableServiceFailsSoftly) {
     const std::string address = "unix:path=" + folder / "no-bus";
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     EXPECT_TRUE(secretservice::IsSessionBusAvailable());
+    EXPECT_FALSE(secretservice::IsOnTheBus());
     std::string secret = "x";
-    EXPECT_FALSE(secretservice::Store("svc", "ann", "pw"));
-    EXPECT_FALSE(secretservice::Lookup("svc", "ann", secret));
+    EXPECT_EQ(secretservice::Store("svc", "ann", "pw"), secretservice::Outcome::FAILED);
+    EXPECT_EQ(secretservice::Lookup("svc", "ann", secret), secretservice::Outcome::FAILED);
     EXPECT_EQ(secret, "");
-    EXPECT_FALSE(secretservice::Remove("svc", "ann"));
+    EXPECT_EQ(secretservice::Remove("svc", "ann"), secretservice::Outcome::FAILED);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
@@ -170,7 +171,7 @@ TEST(SecretServiceDeathTest, LibsecretIsOpenedAtTheFirstUseNotWithTheProgram) {
             if (test::IsLibraryLoaded("libsecret-1.so")) _exit(2);
             setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
             std::string secret = "x";
-            if (secretservice::Lookup("svc", "ann", secret) || !secret.empty()) _exit(3);
+            if (secretservice::Lookup("svc", "ann", secret) == secretservice::Outcome::DONE || !secret.empty()) _exit(3);
             if (!test::IsLibraryLoaded("libsecret-1.so")) _exit(4);
             _exit(0);
         },

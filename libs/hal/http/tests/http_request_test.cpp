@@ -299,6 +299,8 @@ TEST(HTTPRequest, ServerThatNeverAnswersEndsTimedOut) {
     EXPECT_STRNE(request.GetErrorInformation(), "");
     EXPECT_TRUE(log.Contains("curl_easy_perform: "));
     EXPECT_TRUE(log.Contains("(28)"));
+    // A server that took the request and never answered is a fault.
+    EXPECT_EQ(log.Count("[ERROR]"), 1u);
 }
 
 TEST(HTTPRequest, AbortStopsARunningTransfer) {
@@ -365,13 +367,27 @@ TEST(HTTPRequest, UnreachableHostFailsWithTheLibraryError) {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);  // nothing listens there now
 
+    test::LogCapture log;
     HTTPRequest request;
-    request.GetSync("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    request.GetSync("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/path?token=SECRET");
     EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
     EXPECT_EQ(request.GetErrorCode(), 7);
     EXPECT_STRNE(request.GetErrorInformation(), "");
     EXPECT_EQ(request.GetResponseCode(), 0);
     EXPECT_FALSE(request.HasTimedOut());
+    // A server that is not there is the caller's to judge (a list asked
+    // again later, a report dropped): said at INFO with its address, never
+    // as an ERROR of the transfer, and without the query.
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    EXPECT_EQ(log.Count("curl_easy_perform: "), 1u);
+    for (const std::string& line : log.Lines()) {
+        if (line.find("curl_easy_perform: ") != std::string::npos) {
+            EXPECT_NE(line.find("[INFO]"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(log.Contains("(7)"));
+    EXPECT_TRUE(log.Contains("URL: http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/path"));
+    EXPECT_FALSE(log.Contains("SECRET"));
 }
 
 TEST(HTTPRequest, EmptyUrlFails) {

@@ -1,8 +1,9 @@
 #pragma once
 // Test helper: puts a stand-in for the desktop's page opener ("xdg-open") at
 // the front of PATH for its lifetime. The stand-in writes how many arguments
-// it got and its first argument to a file, so a test sees exactly what the
-// system was handed, and no browser starts.
+// it got, its first argument and the session bus address in its
+// environment to files, so a test sees exactly what the system was handed,
+// and no browser starts.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ class FakeOpener {
 public:
     FakeOpener() {
         if (const char* path = std::getenv("PATH")) m_oldPath = path;
-        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" + m_folder / "out.tmp" +
+        const std::string script = "#!/bin/sh\nprintf '%s' \"${DBUS_SESSION_BUS_ADDRESS-(unset)}\" > '" +
+                                   m_folder / "bus" + "'\nprintf '%s\\n' \"$#\" > '" + m_folder / "out.tmp" +
                                    "'\nprintf '%s' \"$1\" >> '" + m_folder / "out.tmp" + "'\nmv '" +
                                    m_folder / "out.tmp" + "' '" + Report() + "'\n";
         WriteText(m_folder / "xdg-open", script, 0755);
@@ -39,6 +41,9 @@ public:
         arg = text.substr(nl + 1);
         return true;
     }
+    // The session bus address the opener was started with, "(unset)" for
+    // none; once it has run.
+    std::string BusAddress() const { return ReadText(m_folder / "bus"); }
     // True when the opener has been run at all.
     bool Ran() const { return PathExists(Report()); }
 

@@ -7,8 +7,8 @@
 // and destroyed, nothing waits for ever; destroyed by another client of the
 // display at its making, its show or its hide, it closes once and quietly.
 // Maximised and restored by the manager, with its minimum size asked again
-// as the client asks it at every resize, it keeps its sizes; its start's
-// raise carries a time.
+// as the client asks it at every resize, it keeps its sizes; the manager's
+// own full-screen changes are followed; its start's raise carries a time.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -54,9 +54,11 @@ bool PumpUntil(Cond cond) {
 }
 
 // The content as another client of the display sees it: its rectangle on
-// the root window and the manager's state of it.
+// the root window, the window holding it (a manager's frame) and the
+// manager's state of it.
 struct SeenState {
     int x = 0, y = 0, width = 0, height = 0;
+    ::Window parent = 0;
     bool maximisedVert = false, maximisedHorz = false, fullScreen = false;
 };
 
@@ -68,6 +70,9 @@ SeenState SeeState(Display* display, ::Window window) {
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &seen.x, &seen.y, &child);
     seen.width = attributes.width;
     seen.height = attributes.height;
+    ::Window root = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(display, window, &root, &seen.parent, &children, &n) != 0 && children != nullptr) XFree(children);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -337,13 +342,15 @@ std::vector<long> FrameExtentsOf(Display* display, ::Window window) {
     return extents;
 }
 
-// Pumps until the window has stood still (place and size) for ten rounds.
+// Pumps until the window has stood still (place, size and the frame that
+// holds it: metacity frames it anew after a full screen) for ten rounds.
 SeenState StillState(Display* other, ::Window window) {
     SeenState last = SeeState(other, window);
     for (int still = 0, round = 0; still < 10 && round < 300; ++round) {
         window_thread::PumpEvents(10);
         const SeenState now = SeeState(other, window);
-        still = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height
+        still = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height &&
+                        now.parent == last.parent
                     ? still + 1
                     : 0;
         last = now;
@@ -421,6 +428,72 @@ TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
         EXPECT_EQ(log.Count("[WARN]"), 0u);
     }
+}
+
+// The manager's own change of full screen (a pager's or a task bar's ask,
+// the manager's key) is followed: the window's state is the manager's,
+// and the window's own change after it is carried out (asked of the
+// manager where the video system, which believes its last request, would
+// ask nothing).
+// Left by the manager, the window has its size and place before; entered by
+// the manager, the manager gives back the place it keeps.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}));
+TEST_F(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    LogCapture log;
+    Window window(&app, systemParams, Params(500, 350));
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    StillState(other, native.id);
+    const auto askTheManager = [&](bool fullScreen) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = native.id;
+        event.xclient.message_type = XInternAtom(other, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = fullScreen ? 1 : 0;
+        event.xclient.data.l[1] = long(XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False));
+        event.xclient.data.l[3] = 2;  // a pager
+        XSendEvent(other, DefaultRootWindow(other), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(other, False);
+    };
+    const auto seenFull = [&](bool on) {
+        return PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.fullScreen == on && (!on || seen.width == screenWidth);
+        });
+    };
+    // Entered by the manager, left by the window.
+    askTheManager(true);
+    ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); })) << "the manager's enter not followed";
+    ASSERT_TRUE(seenFull(true));
+    StillState(other, native.id);
+    window.SetFullScreen(false);
+    EXPECT_TRUE(seenFull(false)) << "the window's leave after the manager's enter asked nothing";
+    // Where the manager gave it back (metacity puts it elsewhere than it stood).
+    const SeenState before = StillState(other, native.id);
+    // Entered by the window, left by the manager, entered again by the window.
+    window.SetFullScreen(true);
+    ASSERT_TRUE(seenFull(true));
+    StillState(other, native.id);
+    askTheManager(false);
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen(); })) << "the manager's leave not followed";
+    const SeenState restored = StillState(other, native.id);
+    EXPECT_FALSE(restored.fullScreen);
+    EXPECT_EQ(restored.x, before.x);
+    EXPECT_EQ(restored.y, before.y);
+    EXPECT_EQ(restored.width, before.width);
+    EXPECT_EQ(restored.height, before.height);
+    window.SetFullScreen(true);
+    EXPECT_TRUE(seenFull(true)) << "the window's enter after the manager's leave asked nothing";
+    StillState(other, native.id);
+    window.SetFullScreen(false);
+    EXPECT_TRUE(seenFull(false));
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[WARN]"), 0u);
 }
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown

@@ -33,6 +33,8 @@ FrameReading Metacity(P c) { return Reading(c, P(c.x - 26, c.y - 60), P(952, 729
 FrameReading Icewm(P c) { return Reading(c, P(c.x - 5, c.y - 24), P(910, 669), 0, true, 5, 24, 5, 5); }
 // No manager: the window on the root.
 FrameReading Bare(P c) { return {c, false, P(), 0, false, 0, 0, SIZE, P(), 0, 0}; }
+// dwm: the window on the root, a border of 1 of its own, no extents.
+FrameReading Dwm(P c) { return {c, false, P(), 0, false, 0, 0, SIZE, P(), 0, 0, 1}; }
 
 TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
     struct Case {
@@ -49,13 +51,15 @@ TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
         {"metacity", Metacity(P(200, 337)), P(200, 300), P(0, 37)},
         {"icewm", Icewm(P(205, 324)), P(200, 300), P(5, 24)},
         {"no manager", Bare(P(200, 300)), P(200, 300), P(0, 0)},
+        // A move places the border's outer corner.
+        {"dwm: the window's own border", Dwm(P(201, 301)), P(200, 300), P(1, 1)},
     };
     for (const Case& c : cases) {
         const FramedPlace place = FramedPlaceFrom(c.reading);
         EXPECT_EQ(place.content, c.reading.content) << c.name;
         EXPECT_EQ(place.decoration, c.decoration) << c.name;
         EXPECT_EQ(place.moveOffset, c.moveOffset) << c.name;
-        EXPECT_EQ(IsFramed(place), c.reading.reparented) << c.name;
+        EXPECT_EQ(IsFramed(place), c.reading.reparented || c.reading.border > 0) << c.name;
     }
 }
 
@@ -139,10 +143,49 @@ TEST(WindowFrame, TheMoveAskedIsTheTargetLessHowTheManagerReadsMoves) {
         {"icewm", P(200, 300), Icewm(P(205, 324)), P(195, 276)},
         {"a frame placed elsewhere", P(200, 300), Openbox(P(600, 50)), P(199, 280)},
         {"no frame", P(100, 100), Bare(P(300, 200)), P(100, 100)},
+        {"dwm", P(100, 20), Dwm(P(101, 20)), P(99, 19)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FramedMoveRequest(c.target, FramedPlaceFrom(c.reading)), c.request) << c.name;
     }
+}
+
+// With no work area to go by, an edge the manager kept the window's
+// decoration further in from than asked is kept; one where it put the
+// window as asked is not.
+TEST(WindowFrame, WithNoWorkAreaTheEdgesTheManagerKeptAreKept) {
+    using R = math::Rect<int>;
+    const R SMALL(0, 0, 1024, 768);
+    struct Case {
+        const char* name;
+        P asked;
+        FrameReading reading;
+        R area;
+    } cases[] = {
+        // Asked at the top, mapped below its 19-point bar.
+        {"dwm, below its bar at the top", P(100, 0), Dwm(P(101, 20)), R(0, 19, 1024, 749)},
+        // Asked over the screen's bottom, mapped above its bar there.
+        {"dwm, above its bar at the bottom", P(100, 200), Dwm(P(101, 108)), R(0, 0, 1024, 749)},
+        {"dwm, as asked", P(100, 50), Dwm(P(101, 51)), SMALL},
+        // The frame's corner where the content was asked: nothing kept.
+        {"twm, its frame where asked", P(100, 0), Twm(P(102, 29)), SMALL},
+        {"openbox, its frame where asked", P(100, 0), Openbox(P(101, 20)), SMALL},
+        {"no manager", P(100, 0), Bare(P(100, 0)), SMALL},
+        // Kept from the left by a 64-point dock.
+        {"dwm, kept off the left", P(0, 100), Dwm(P(65, 101)), R(64, 0, 960, 768)},
+    };
+    for (const Case& c : cases) {
+        const R got = AreaTheManagerKept(SMALL, c.asked, FramedPlaceFrom(c.reading));
+        EXPECT_EQ(got.x, c.area.x) << c.name;
+        EXPECT_EQ(got.y, c.area.y) << c.name;
+        EXPECT_EQ(got.width, c.area.width) << c.name;
+        EXPECT_EQ(got.height, c.area.height) << c.name;
+    }
+    // The target in the area kept: the decoration's top on the bar's bottom.
+    const FramedPlace dwm = FramedPlaceFrom(Dwm(P(101, 20)));
+    const R target = FramedContentTarget(P(100, 0), dwm, AreaTheManagerKept(SMALL, P(100, 0), dwm), -1, -1);
+    EXPECT_EQ(target.x, 100);
+    EXPECT_EQ(target.y, 20);
 }
 
 TEST(WindowFrame, AMoveReadAnotherWayIsAskedAgainByWhatItMissedBy) {

@@ -70,5 +70,32 @@ TEST(ViewKeyTranslation, BothSidesOfAModifierGiveTheLeftCode) {
     }
 }
 
+// A key event's flags: the native state's where it can tell, the tracked
+// ones for the rest and for a modifier key's own change.
+TEST(ViewKeyTranslation, TheNativeStateGoesBeforeTheTrackedModifiers) {
+    constexpr unsigned kAll = KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_LGUI;
+    struct Case {
+        const char* name;
+        unsigned tracked, native, known;
+        SDL_Scancode scancode;
+        unsigned expected;
+    } cases[] = {
+        {"a Super press the window never had", KMOD_LCTRL, KMOD_LCTRL | KMOD_LGUI, kAll, SDL_SCANCODE_F,
+         KMOD_LCTRL | KMOD_LGUI},
+        {"a release the window never had", KMOD_LGUI | KMOD_LCTRL, KMOD_LCTRL, kAll, SDL_SCANCODE_F, KMOD_LCTRL},
+        {"GUI not bound to a modifier: the tracked flag", KMOD_RGUI, 0, KMOD_LSHIFT | KMOD_LCTRL, SDL_SCANCODE_Q,
+         KMOD_RGUI},
+        {"the lock states stay the tracked ones", KMOD_CAPS | KMOD_NUM, KMOD_LSHIFT, kAll, SDL_SCANCODE_A,
+         KMOD_CAPS | KMOD_NUM | KMOD_LSHIFT},
+        {"Control's own press: its flag from the tracked state", KMOD_RCTRL, KMOD_LGUI, kAll, SDL_SCANCODE_RCTRL,
+         KMOD_RCTRL | KMOD_LGUI},
+        {"Super's own release: its flag from the tracked state", KMOD_LCTRL, KMOD_LCTRL | KMOD_LGUI, kAll,
+         SDL_SCANCODE_LGUI, KMOD_LCTRL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MergeKeyModifiers(c.tracked, c.native, c.known, c.scancode), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::window

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
@@ -38,6 +40,7 @@ struct SeenPlace {
     bool ok = false;
     int x = 0, y = 0, width = 0, height = 0;  // the content, native (y downwards)
     int frameX = 0, frameY = 0;               // the decoration's outer corner
+    int frameEndX = 0, frameEndY = 0;         // its far (bottom-right) outer corner
     bool framed = false;                      // reparented by a manager
 };
 
@@ -81,9 +84,13 @@ public:
         if (ReadExtents(window, extents)) {
             seen.frameX = seen.x - int(extents[0]);
             seen.frameY = seen.y - int(extents[2]);
+            seen.frameEndX = seen.x + seen.width + int(extents[1]);
+            seen.frameEndY = seen.y + seen.height + int(extents[3]);
         } else {
             seen.frameX = attributes.x;
             seen.frameY = attributes.y;
+            seen.frameEndX = attributes.x + attributes.width + 2 * attributes.border_width;
+            seen.frameEndY = attributes.y + attributes.height + 2 * attributes.border_width;
         }
         seen.ok = true;
         return seen;
@@ -104,6 +111,37 @@ public:
         return read;
     }
 
+    // The first desktop's work area as the manager publishes it
+    // (_NET_WORKAREA: left, top, width, height), the screen without one.
+    std::array<int, 4> WorkArea() const {
+        std::array<int, 4> area{0, 0, DisplayWidth(m_display, DefaultScreen(m_display)), ScreenHeight()};
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_WORKAREA", False),
+                               0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            type == XA_CARDINAL && count == 4 && data != nullptr) {
+            for (int i = 0; i < 4; ++i) area[size_t(i)] = int(reinterpret_cast<const long*>(data)[i]);
+        }
+        if (data != nullptr) XFree(data);
+        return area;
+    }
+
+    // The window's outermost ancestor below the root (itself unframed).
+    bool FrameOf(::Window window, ::Window& frame) const {
+        const ::Window root = DefaultRootWindow(m_display);
+        frame = window;
+        for (;;) {
+            ::Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(m_display, frame, &rootReturn, &parent, &children, &count) == 0) return false;
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == 0) return true;
+            frame = parent;
+        }
+    }
+
     Display* Get() const { return m_display; }
 
 private:
@@ -121,6 +159,11 @@ private:
 
 // A tiling layout, not the record, decides where a window stands.
 TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
+// The suite's desktops and the two that keep a bar at the screen's top and
+// publish no work area, for the tests the bar matters to.
+Desktops AndUnderTopBars() {
+    return Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm});
+}
 
 class WindowPlace : public WindowFixture {
 protected:
@@ -202,6 +245,9 @@ std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
 }
 
+// Under awesome and dwm too, which keep a bar where the screen's top-left
+// corner case opens, and under dwm a border of its own around the content.
+TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndUnderTopBars());
 TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -467,12 +513,19 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
 // A place saved on a larger screen (1920 x 1080: a monitor since taken
 // away, a resolution since lowered) opens the window whole on this one
 // (1024 x 768), its content and its decoration's top-left corner, moved
-// only as far as it must, and the window saves where it is.
+// only as far as it must, and the window saves where it is. Under a
+// manager that keeps a bar along the top and publishes no work area
+// (awesome's bar reserves its edge, dwm's says nothing), below the bar.
+TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndUnderTopBars());
 TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const int screenWidth = DisplayWidth(observer.Get(), DefaultScreen(observer.Get()));
     const int screenHeight = observer.ScreenHeight();
+    const int bar = Desktop().TopBarHeight();
+    if (DesktopUnderTest() == WindowManagerKind::Awesome || DesktopUnderTest() == WindowManagerKind::Dwm) {
+        ASSERT_GT(bar, 0) << "no bar at the top: no test";
+    }
     // The records as a 1920 x 1080 screen saved them (y upwards).
     struct Case {
         const char* name;
@@ -493,7 +546,7 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
         EXPECT_LE(seen.x + seen.width, screenWidth);
         EXPECT_LE(seen.y + seen.height, screenHeight);
         EXPECT_GE(seen.frameX, 0);
-        EXPECT_GE(seen.frameY, 0);
+        EXPECT_GE(seen.frameY, bar) << "over the bar at the top";
         EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight));
         if (c.sizeKept) {
             EXPECT_EQ(seen.width, 800);
@@ -504,11 +557,98 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
         }
     }
     // Moved only as far as it must: where the left edge was on the screen,
-    // it stays; the top of the decoration stands on the screen's.
+    // it stays; the top of the decoration stands on the screen's, or on
+    // the bar's bottom.
     Packet record = SavedPosition(100, 1080 - 100 - 600, 800, 600), own;
     const SeenPlace seen = Start(record, observer, own);
     EXPECT_EQ(seen.x, 100);
-    EXPECT_EQ(seen.frameY, 0);
+    EXPECT_EQ(seen.frameY, bar);
+}
+
+// A size saved on a larger screen is asked for again as the client asks
+// for its saved size once its options apply (and at each change of them):
+// the window is given no more than this screen's work area holds, its
+// decoration counted, nor less than its minimum (larger than the screen,
+// the minimum with its top-left corner on the screen), wherever its place
+// was saved, and each ask again leaves it so. The record it saves is its
+// place and size as they stand.
+// Under awesome too, whose bar's strut leaves its edge free (dwm's bar,
+// which says nothing of itself, is left free only where dwm put the window
+// below it).
+TVK_TEST_ON_DESKTOPS(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea,
+                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome}));
+TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const int screenHeight = observer.ScreenHeight();
+    struct Case {
+        const char* name;
+        Packet record;  // y upwards, as a 1920 x 1080 screen saved it
+        int askedWidth, askedHeight;
+        int minWidth, minHeight;
+    } cases[] = {
+        {"1500 x 1000 saved at 200,40", SavedPosition(200, 40, 1500, 1000), 1500, 1000, 700, 500},
+        {"opened cut to this screen, asked the saved size", SavedPosition(0, 0, 900, 600), 1500, 1000, 700, 500},
+        {"at the bottom right, grown past this screen's edges", SavedPosition(600, 0, 400, 300), 1500, 1000, 300,
+         200},
+        {"wider than this screen only", SavedPosition(10, 10, 800, 400), 2400, 400, 300, 200},
+        {"a minimum larger than this screen", SavedPosition(100, 100, 1500, 1000), 1500, 1000, 1100, 800},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowInitParams params = Params(uint32_t(c.askedWidth), uint32_t(c.askedHeight));
+        params.minClientWidth = c.minWidth;
+        params.minClientHeight = c.minHeight;
+        params.savedPosition = c.record;
+        tvk::Window window(&app, systemParams, params);
+        ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 3000ms)) << "the start never ended";
+        // The layout's asks: at the options' binding, then after resizes.
+        for (int ask = 0; ask < 3; ++ask) {
+            window.SetSize(float(c.askedWidth), float(c.askedHeight));
+            PumpUntil(window, [] { return false; }, 100ms);
+            ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 3000ms)) << "ask " << ask;
+        }
+        PumpUntil(window, [] { return false; }, 200ms);
+        const SeenPlace seen = observer.Read(XWindowOf(window));
+        ASSERT_TRUE(seen.ok);
+        // Read once the manager has settled (icewm publishes it once its
+        // task bar is up); under a bar and no work area, the screen below
+        // the bar.
+        std::array<int, 4> area = observer.WorkArea();
+        if (area[1] == 0 && Desktop().TopBarHeight() > 0) {
+            area[1] = Desktop().TopBarHeight();
+            area[3] -= area[1];
+        }
+        const int frameWidth = seen.frameEndX - seen.frameX, frameHeight = seen.frameEndY - seen.frameY;
+        if (c.minWidth + frameWidth - seen.width > area[2] || c.minHeight + frameHeight - seen.height > area[3]) {
+            EXPECT_EQ(seen.width, c.minWidth);
+            EXPECT_EQ(seen.height, c.minHeight);
+            EXPECT_EQ(seen.frameX, area[0]) << "its top-left is not on the screen";
+            EXPECT_EQ(seen.frameY, area[1]) << "its top-left is not on the screen";
+        } else {
+            EXPECT_GE(seen.frameX, area[0]);
+            EXPECT_GE(seen.frameY, area[1]);
+            EXPECT_LE(seen.frameEndX, area[0] + area[2]);
+            EXPECT_LE(seen.frameEndY, area[1] + area[3]);
+            // A side cut short fills the area; the other is as asked.
+            if (c.askedWidth + frameWidth - seen.width > area[2]) {
+                EXPECT_EQ(frameWidth, area[2]);
+            } else {
+                EXPECT_EQ(seen.width, c.askedWidth);
+            }
+            if (c.askedHeight + frameHeight - seen.height > area[3]) {
+                EXPECT_EQ(frameHeight, area[3]);
+            } else {
+                EXPECT_EQ(seen.height, c.askedHeight);
+            }
+        }
+        EXPECT_EQ(window.GetClientWidth(), seen.width);
+        EXPECT_EQ(window.GetClientHeight(), seen.height);
+        Packet own;
+        window.GetWindowSavePositionData(own);
+        EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight));
+    }
 }
 
 // A manager that frames the window and never answers a move (spectrwm,
@@ -548,47 +688,58 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
                                       << " ms";
 }
 
-// A manager that takes over a running window (openbox after twm) frames it
-// where its content stood, which would put the content lower by its title:
-// the content is put back where it stood.
+// A manager that takes over a running window (openbox after twm, xfwm4
+// after openbox) frames it where its content stood, or where the one
+// before left it as it ended (its frame's corner: the content higher by
+// that one's title), which would put the content lower, or higher, by a
+// title: the content is put back where it stood.
 // Its managers are the test's own, started on the bare desktop.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Twm));
-    WindowInitParams params = Params(320, 240);
-    params.savedPosition = SavedPosition(100, 100, 320, 240);
-    tvk::Window window(&app, systemParams, params);
-    const ::Window native = XWindowOf(window);
-    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        while (!cond() && std::chrono::steady_clock::now() < end) {
-            window_thread::PumpEvents(10);
-            window.Update();
-        }
-        return cond();
+    const std::pair<WindowManagerKind, WindowManagerKind> takeovers[] = {
+        {WindowManagerKind::Twm, WindowManagerKind::Openbox},
+        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
+        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox},
     };
-    pumpUntil([] { return false; }, 300ms);
-    ASSERT_TRUE(pumpUntil([&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
-    const SeenPlace before = observer.Read(native);
-    ASSERT_TRUE(before.ok && before.framed);
-    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Openbox));
-    long extents[4];
-    ASSERT_TRUE(pumpUntil([&] { return observer.Read(native).framed && observer.ReadExtents(native, extents); },
-                          3000ms))
-        << "openbox has not framed the window";
-    const auto standsBefore = [&] {
-        const SeenPlace seen = observer.Read(native);
-        return seen.x == before.x && seen.y == before.y;
-    };
-    pumpUntil(standsBefore, 2000ms);
-    // Then stays there.
-    pumpUntil([] { return false; }, 300ms);
-    const SeenPlace after = observer.Read(native);
-    EXPECT_EQ(after.x, before.x);
-    EXPECT_EQ(after.y, before.y);
+    for (const auto& [first, second] : takeovers) {
+        SCOPED_TRACE(std::string(WindowManagerName(second)) + " after " + WindowManagerName(first));
+        ASSERT_TRUE(Desktop().StartManager(first));
+        WindowInitParams params = Params(320, 240);
+        params.savedPosition = SavedPosition(100, 100, 320, 240);
+        tvk::Window window(&app, systemParams, params);
+        const ::Window native = XWindowOf(window);
+        PumpUntil(window, [] { return false; }, 300ms);
+        ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
+        const SeenPlace before = observer.Read(native);
+        ASSERT_TRUE(before.ok && before.framed);
+        ::Window frameBefore = 0;
+        ASSERT_TRUE(observer.FrameOf(native, frameBefore));
+        // The window's events are pumped meanwhile, as a running program
+        // pumps them: the old manager's end and the new one's framing reach
+        // it as they come.
+        const WindowManagerKind next = second;
+        std::future<bool> started = std::async(std::launch::async, [next] { return Desktop().StartManager(next); });
+        PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+        ASSERT_TRUE(started.get());
+        ASSERT_TRUE(PumpUntil(window, [&] {
+            ::Window frame = 0;
+            return observer.FrameOf(native, frame) && frame != native && frame != frameBefore;
+        }, 3000ms)) << "the window has not been framed again";
+        const auto standsBefore = [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.x == before.x && seen.y == before.y;
+        };
+        PumpUntil(window, standsBefore, 2000ms);
+        // Then stays there.
+        ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 4000ms)) << "the placement never ended";
+        PumpUntil(window, [] { return false; }, 300ms);
+        const SeenPlace after = observer.Read(native);
+        EXPECT_EQ(after.x, before.x);
+        EXPECT_EQ(after.y, before.y);
+    }
     Desktop().StopManager();
 }
 

@@ -5,7 +5,16 @@
 #include <cstring>
 
 #include "hal/input/key_codes.h"
+#include "hal/window/display_connection.h"
 #include "window_fixture.h"
+
+// After the project's headers: the X headers define macros that would
+// rename their words.
+#include <SDL_syswm.h>
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define TVK_TEST_X11 1
+#endif
 
 namespace tvk::test {
 namespace {
@@ -75,6 +84,9 @@ protected:
     }
 
     std::vector<std::string> Run(std::initializer_list<SDL_Event> events) {
+        return Run(std::vector<SDL_Event>(events));
+    }
+    std::vector<std::string> Run(const std::vector<SDL_Event>& events) {
         trace.clear();
         for (SDL_Event e : events) Push(e);
         window_thread::PumpEvents();
@@ -128,10 +140,7 @@ TEST_F(ViewEventsTest, KeyTranslation) {
         {"a key without a code is dropped", {Key(true, SDL_SCANCODE_APPLICATION)}, {}},
     };
     for (const Case& c : cases) {
-        trace.clear();
-        for (SDL_Event e : c.events) Push(e);
-        window_thread::PumpEvents();
-        EXPECT_EQ(trace, c.expected) << c.name;
+        EXPECT_EQ(Run(c.events), c.expected) << c.name;
         input::InputState::OnKillFocus(nullptr);
     }
 }
@@ -253,6 +262,78 @@ TEST_F(ViewEventsTest, BackingSizeFollowsTheWindow) {
     EXPECT_GT(screen.first, 0);
     EXPECT_GT(screen.second, 0);
 }
+
+// The focus lost (as at every full-screen toggle) lets go of every key; a
+// modifier still held is told down again by the next key event, so a chord
+// held across the toggle counts at its next press.
+TEST_F(ViewEventsTest, AModifierHeldAcrossAFocusLossIsToldDownAgain) {
+    const Trace got = Run({Key(true, SDL_SCANCODE_LGUI, KMOD_LGUI), WindowEvent(*window, SDL_WINDOWEVENT_FOCUS_LOST),
+                           Key(true, SDL_SCANCODE_F, KMOD_LGUI)});
+    EXPECT_EQ(got, (Trace{"app keydown 55", "app keyup 55", "app keydown 55", "app keydown 3"}));
+}
+
+#if TVK_TEST_X11
+// The display's own key events come before the library's: their state names
+// the modifiers the server held, where the library counts only the presses
+// it had itself (a manager's grab of the Super key keeps that press from the
+// window at times). Pushed as the display queues them.
+TEST_F(ViewEventsTest, AKeysOwnStateNamesTheModifiersWhosePressTheWindowNeverHad) {
+    display_connection::XWindowRef x;
+    if (!display_connection::XWindowOf(window->GetNativeWindow(), x)) GTEST_SKIP() << "not on X";
+    std::vector<SDL_SysWMmsg> messages;
+    messages.reserve(16);  // pushed by address: never moved
+    auto native = [&](bool press, unsigned state) {
+        SDL_SysWMmsg& msg = messages.emplace_back();
+        SDL_zero(msg);
+        SDL_VERSION(&msg.version);
+        msg.subsystem = SDL_SYSWM_X11;
+        XKeyEvent& key = msg.msg.x11.event.xkey;
+        key.type = press ? KeyPress : KeyRelease;
+        key.display = x.display;
+        key.window = x.window;
+        key.state = state;
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_SYSWMEVENT;
+        e.syswm.msg = &msg;
+        return e;
+    };
+    auto other = [&] {
+        SDL_Event e = native(true, 0);
+        messages.back().msg.x11.event.type = PropertyNotify;
+        return e;
+    };
+    const std::string command = "55", control = "59", f = "3";
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        Trace expected;
+    };
+    const std::vector<Case> cases = {
+        {"F with Super and Control held, Super's press kept from the window",
+         {Key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL), native(true, ControlMask | Mod4Mask),
+          Key(true, SDL_SCANCODE_F, KMOD_LCTRL), native(false, ControlMask | Mod4Mask),
+          Key(false, SDL_SCANCODE_F, KMOD_LCTRL), Key(false, SDL_SCANCODE_LCTRL, KMOD_NONE)},
+         {"app keydown " + control, "app keydown " + command, "app keydown " + f, "app keyup " + f,
+          "app keyup " + control, "app keyup " + command}},
+        {"no press of a modifier at all: both from F's own state",
+         {native(true, ControlMask | Mod4Mask), Key(true, SDL_SCANCODE_F), native(false, 0), Key(false, SDL_SCANCODE_F)},
+         {"app keydown " + control, "app keydown " + command, "app keydown " + f, "app keyup " + control,
+          "app keyup " + command, "app keyup " + f}},
+        {"the state of a key event the library dropped is not the next one's",
+         {native(false, Mod4Mask), other(), Key(true, SDL_SCANCODE_F)}, {"app keydown " + f}},
+        {"without a native event the library's flags stand",
+         {Key(true, SDL_SCANCODE_LGUI, KMOD_LGUI), Key(true, SDL_SCANCODE_F, KMOD_LGUI)},
+         {"app keydown " + command, "app keydown " + f}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.events), c.expected) << c.name;
+        input::InputState::OnKillFocus(nullptr);
+        // The view's own record of what it reported goes with a new event.
+        Run({Key(false, SDL_SCANCODE_F, KMOD_NONE)});
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tvk::test

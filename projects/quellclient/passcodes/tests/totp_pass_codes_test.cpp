@@ -13,6 +13,7 @@
 #include "hal/credentials/credential_store.h"
 #include "hal/credentials/private_file.h"
 #include "log_capture.h"
+#include "session_bus.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -174,6 +175,73 @@ TEST_F(TotpPassCodesTest, SecretStoreHoldsTheCodesAndTheClearFileGoes) {
     EXPECT_EQ(held, "0102" "00000008" "00000058" "00000009" "00000063");
     TotpPassCodes again(Folder(), &secrets);
     EXPECT_EQ(again.GetTotpPassCode(9), 99);
+}
+
+// The secret store is given a record only when it differs from the one it
+// holds: a player who never made codes gets none, and a start whose codes
+// are unchanged stores nothing (with a desktop's secret service, each store
+// is a call to it).
+TEST_F(TotpPassCodesTest, SecretStoreIsGivenOnlyARecordItDoesNotHold) {
+    const std::string secretsPath = m_folder / "secrets.dat";
+    CredentialStore secrets(Filename(secretsPath.c_str()));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        codes.MainLogic();
+        codes.MainLogic();
+    }
+    EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "no codes, no record";
+    EXPECT_FALSE(Filename(OwnPath().c_str()).Exists());
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        codes.PutTotpPassCode(9, 99);
+        codes.MainLogic();
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Exists());
+        // Taken away behind the store's back: only a store would bring it back.
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Remove());
+        codes.MainLogic();
+        EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "an unchanged record is not stored again";
+        codes.PutTotpPassCode(9, 98);
+        codes.MainLogic();
+        EXPECT_TRUE(Filename(secretsPath.c_str()).Exists());
+    }
+    std::string held;
+    ASSERT_TRUE(secrets.Lookup(TotpPassCodes::SECRET_SERVICE_NAME, TotpPassCodes::SECRET_ACCOUNT_NAME, held));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        EXPECT_EQ(codes.GetTotpPassCode(9), 98);
+        ASSERT_TRUE(Filename(secretsPath.c_str()).Remove());
+        codes.MainLogic();
+        EXPECT_FALSE(Filename(secretsPath.c_str()).Exists()) << "a start stores what it read";
+    }
+    // Codes a clear file holds go into the secret store at the first tick,
+    // changed or not, and the file goes.
+    // (The secret store's file was taken away above: it holds nothing.)
+    Write(OwnPath(), FileOf(1, {{8, 88}}));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        codes.MainLogic();
+    }
+    EXPECT_FALSE(Filename(OwnPath().c_str()).Exists());
+    ASSERT_TRUE(secrets.Lookup(TotpPassCodes::SECRET_SERVICE_NAME, TotpPassCodes::SECRET_ACCOUNT_NAME, held));
+    EXPECT_EQ(held, "0101" "00000008" "00000058");
+}
+
+// A desktop's secret service that never answers: given up at the first
+// reading, the codes are kept in their own file, as without one, and a
+// later start without a secret service finds them there.
+TEST_F(TotpPassCodesTest, WithASilentSecretServiceTheCodesStayInTheirOwnFile) {
+    test::PrivateSessionBus bus({test::Activatable{"org.freedesktop.secrets", ""}});
+    ASSERT_TRUE(bus.Ok());
+    CredentialStore secrets(CredentialStore::SECRET_SERVICE, Filename((m_folder / "secrets.dat").c_str()));
+    {
+        TotpPassCodes codes(Folder(), &secrets);
+        EXPECT_TRUE(secrets.IsServiceSilent());
+        codes.PutTotpPassCode(9, 99);
+        codes.MainLogic();
+    }
+    EXPECT_EQ(Read(OwnPath()), FileOf(1, {{9, 99}}));
+    TotpPassCodes next(Folder(), nullptr);
+    EXPECT_EQ(next.GetTotpPassCode(9), 99);
 }
 
 }  // namespace

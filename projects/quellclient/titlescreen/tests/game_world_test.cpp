@@ -1,17 +1,21 @@
 // The world list: the reply decoded (and refused when cut short), the
 // switcher's four-key order and its reordering, the scripts' two-key order,
-// iteration, and the download from the test world's web server with a
-// failed request retried.
+// iteration, and the download from the test world's web server: failed
+// requests asked again at the back-off's pace, said once a streak.
 #include "quellclient/titlescreen/game_world.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log_capture.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/world_list_reply.h"
 #include "wait_for.h"
@@ -209,27 +213,127 @@ TEST_F(GameWorldTest, IterationAndLookup) {
     EXPECT_EQ(GameWorld::ListNext(), nullptr);
 }
 
-TEST_F(GameWorldTest, FetchFromTheWorldListServiceRetriesAFailure) {
+TEST_F(GameWorldTest, TheWaitBeforeAskingAgainDoublesFromASecondToHalfAMinute) {
+    struct Case {
+        int32_t failures;
+        int32_t waitMs;
+    };
+    const Case cases[] = {{0, 0},      {1, 1000},      {2, 2000},  {3, 4000},         {4, 8000},
+                          {5, 16000},  {6, 30000},     {7, 30000}, {100, 30000},      {INT32_MAX, 30000}};
+    for (const Case& c : cases) EXPECT_EQ(GameWorld::RetryDelayMs(c.failures), c.waitMs) << c.failures << " failures";
+}
+
+// The back-off's clock, moved by the test.
+int64_t g_nowMs = 0;
+int64_t TestClock() { return g_nowMs; }
+
+TEST_F(GameWorldTest, AFailingListIsAskedAgainAtTheBackOffsPaceAndSaidOncePerStreak) {
     auto app = std::make_unique<QuellClient>();
     testworld::World world({}, nullptr);
     ASSERT_TRUE(world.IsRunning());
-    world.SetWorldList({{12, 0, "127.0.0.1", "-", 0, 40}, {4, 1, "127.0.0.1", "Minigames", 1, -1}}, 1);
+    world.SetWorldList({{12, 0, "127.0.0.1", "-", 0, 40}, {4, 1, "127.0.0.1", "Minigames", 1, -1}}, 3);
     GameWorld::SetListUrl(world.WorldListUrl());
+    g_nowMs = 0;
+    GameWorld::SetClock(&TestClock);
     test::LogCapture log;
+    const auto warnings = [&] { return log.Count("GameWorld: worldSwitchPageState http request failed"); };
+    const auto asked = [&] { return world.WorldListRequests().size(); };
+    // Steps until the streak holds failures, or a list comes in.
+    bool installed = false;
+    const auto stepUntil = [&](int32_t failures) {
+        return test::WaitFor([&] { return (installed = GameWorld::ListFetch()) || GameWorld::GetFailures() == failures; });
+    };
     EXPECT_FALSE(GameWorld::HasWorldListDownloadStarted());
     EXPECT_FALSE(GameWorld::ListFetch());  // makes the request
     EXPECT_TRUE(GameWorld::HasWorldListDownloadStarted());
-    bool installed = false;
-    ASSERT_TRUE(test::WaitFor([&] { return installed = GameWorld::ListFetch(); }));
+    EXPECT_FALSE(GameWorld::IsListUnavailable());
+    ASSERT_TRUE(stepUntil(1));
+    EXPECT_TRUE(GameWorld::IsListUnavailable());
+    EXPECT_TRUE(GameWorld::HasWorldListDownloadStarted());  // the fetch goes on
+    EXPECT_EQ(asked(), 1u);
+    // Each wait, one step short of it and then at it: every step in the
+    // wait sends nothing, the step at its end sends the next request.
+    int64_t failedAt = 0;
+    for (int32_t failures = 1; failures <= 3; ++failures) {
+        const int64_t wait = GameWorld::RetryDelayMs(failures);
+        g_nowMs = failedAt + wait - 1;
+        for (int i = 0; i < 20; ++i) EXPECT_FALSE(GameWorld::ListFetch());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(asked(), size_t(failures)) << "asked again before " << wait << " ms";
+        g_nowMs = failedAt + wait;
+        failedAt = g_nowMs;
+        ASSERT_TRUE(stepUntil(failures + 1));
+        EXPECT_EQ(asked(), size_t(failures + 1));
+        EXPECT_EQ(warnings(), 1u) << "said once a streak";
+    }
     EXPECT_TRUE(installed);
     EXPECT_FALSE(GameWorld::HasWorldListDownloadStarted());
-    EXPECT_TRUE(log.Contains("GameWorld: worldSwitchPageState http request failed"));
+    EXPECT_FALSE(GameWorld::IsListUnavailable());
     const std::vector<std::string> requests = world.WorldListRequests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1], "order=LPWM");
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[3], "order=LPWM");
     EXPECT_EQ(Ids(), (std::vector<int32_t> {4, 12}));
     EXPECT_EQ(GameWorld::GetByID(4)->m_activity, "Minigames");
     EXPECT_EQ(GameWorld::GetByID(12)->m_serverOrder, 0);
+
+    // A new streak is said again, and starts from the first wait.
+    world.FailWorldList(1);
+    EXPECT_FALSE(GameWorld::ListFetch());
+    ASSERT_TRUE(stepUntil(1));
+    EXPECT_EQ(warnings(), 2u);
+    g_nowMs += GameWorld::RetryDelayMs(1);
+    ASSERT_TRUE(test::WaitFor([&] { return GameWorld::ListFetch(); }));
+    EXPECT_EQ(asked(), 6u);
+    GameWorld::SetClock(nullptr);
+}
+
+TEST_F(GameWorldTest, TheTestWorldListsItsOwnWorldUntilGivenAList) {
+    // What a client started against any test world finds behind the world
+    // button: the document names the list, and the list the world itself.
+    auto app = std::make_unique<QuellClient>();
+    testworld::World world({}, nullptr);
+    ASSERT_TRUE(world.IsRunning());
+    world.SetParameter(12, "321");
+    world.SetParameter(3, "true");
+    const std::string document = world.ConfigDocument();
+    EXPECT_NE(document.find("param=17=" + world.WorldListUrl() + "\n"), std::string::npos) << document;
+    EXPECT_NE(world.WorldListUrl().find(":" + std::to_string(world.HttpPort()) + "/slr.ws?order=LPWM"), std::string::npos);
+    GameWorld::SetListUrl(world.WorldListUrl());
+    ASSERT_TRUE(test::WaitFor([] { return GameWorld::ListFetch(); }));
+    ASSERT_EQ(GameWorld::GetCount(), 1);
+    const GameWorld& own = *GameWorld::GetAt(0);
+    EXPECT_EQ(own.m_id, 321);
+    EXPECT_TRUE(own.IsMembers());
+    EXPECT_EQ(own.m_host, "127.0.0.1");
+    EXPECT_TRUE(own.IsSelectable());
+}
+
+TEST_F(GameWorldTest, AListServerThatRefusesIsSaidOnceAndNoErrorIsLogged) {
+    auto app = std::make_unique<QuellClient>();
+    testworld::World world({}, nullptr);
+    ASSERT_TRUE(world.IsRunning());
+    ASSERT_TRUE(world.RefuseWorldList());
+    EXPECT_NE(world.ConfigDocument().find("param=17=" + world.WorldListUrl()), std::string::npos);
+    GameWorld::SetListUrl(world.WorldListUrl());
+    g_nowMs = 0;
+    GameWorld::SetClock(&TestClock);
+    test::LogCapture log;
+    // The world button's second line follows the fetch.
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Click to switch");
+    EXPECT_FALSE(GameWorld::ListFetch());
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Loading...");
+    for (int32_t failures = 1; failures <= 4; ++failures) {
+        ASSERT_TRUE(test::WaitFor([&] { return GameWorld::ListFetch() || GameWorld::GetFailures() == failures; }));
+        ASSERT_EQ(GameWorld::GetFailures(), failures);
+        g_nowMs += GameWorld::RetryDelayMs(failures);
+    }
+    EXPECT_TRUE(GameWorld::IsListUnavailable());
+    EXPECT_EQ(TitleScreen::WorldButtonCaption(), "Unable to connect.");
+    EXPECT_EQ(log.Count("GameWorld: worldSwitchPageState http request failed"), 1u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    EXPECT_EQ(log.Count("Couldn't connect to server (7)"), 4u);
+    EXPECT_TRUE(world.WorldListRequests().empty());
+    GameWorld::SetClock(nullptr);
 }
 
 }  // namespace
