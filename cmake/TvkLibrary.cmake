@@ -105,7 +105,8 @@ function(tvk_unit_tests)
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _sources)
   if(NOT TARGET ${_program})
     add_executable(${_program} ${_sources})
-    target_link_libraries(${_program} PRIVATE tvk_testsupport GTest::gmock GTest::gtest_main tvk_systemheap_startup)
+    target_link_libraries(${_program} PRIVATE tvk_testsupport GTest::gmock GTest::gtest_main tvk_systemheap_startup
+      tvk_test_seal)
     tvk_build_settings(${_program} gtest/gtest.h gmock/gmock.h)
     # As every test program: a sanitizer build keeps what it opened mapped.
     if(TVK_SANITIZE)
@@ -382,8 +383,11 @@ endfunction()
 # that tests which start whole programs do not crowd each other past their own
 # waits.
 # Every executable links tvk_systemheap_startup (the heap installer and the
-# global allocation operators, as objects); in a sanitizer build a test
-# program also links tvk_keep_libraries_loaded (tools/testsupport).
+# global allocation operators, as objects); every test program links
+# tvk_test_seal, which seals it from the user's desktop at its start (a
+# home, a temporary and a runtime folder of its own, no session bus: see
+# tools/testsupport/test_seal.cpp); in a sanitizer build a test program also
+# links tvk_keep_libraries_loaded (tools/testsupport).
 #
 # PREFIX is the start of its tests' CTest names (default: NAME without its
 # "tvk_"): a library's second program (tests that need a process of their
@@ -421,7 +425,7 @@ function(tvk_test_program)
   endif()
   add_executable(${ARG_NAME}_tests ${ARG_SOURCES} ${ARG_MAIN})
   target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock ${_main}
-    tvk_systemheap_startup)
+    tvk_systemheap_startup tvk_test_seal)
   tvk_build_settings(${ARG_NAME}_tests gtest/gtest.h gmock/gmock.h)
   if(TVK_SANITIZE)
     target_link_libraries(${ARG_NAME}_tests PRIVATE tvk_keep_libraries_loaded)

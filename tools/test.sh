@@ -117,9 +117,86 @@ else
   test_jobs=${TVK_TEST_JOBS:-$((jobs * 3))}
 fi
 cd "$build"
+
+# The tests run as from a user's desktop terminal, and are checked to leave
+# that desktop alone: under a live session bus of the run's own whose only
+# activatable services are stand-ins for the desktop's (the portal, the
+# secret service, ...), each of which records its start and never answers,
+# as a broken keyring does; the stand-ins' folder is named in XDG_DATA_DIRS
+# too, where a bus started with the system's session configuration would
+# look; and with an empty home and a temporary folder of the run's. Each
+# test program seals itself from all of it (tools/testsupport/test_seal.cpp),
+# so after the tests no stand-in may have started, the home and the
+# temporary folder must be empty, no X server's lock file of theirs may be
+# left, and nothing they started may still run. Only the tests get this
+# home: the build and the compiler cache keep the user's.
+run_folder=$(mktemp -d "${TMPDIR:-/tmp}/tvk-run.XXXXXX")
+bus_folder=$run_folder/bus
+mkdir -m 0700 "$run_folder/home" "$bus_folder"
+# The temporary folder as /tmp is: anyone's to write in (a test's check run
+# as another user, RunUnprivileged, makes its files there too), and
+# reachable.
+mkdir -m 1777 "$run_folder/tmp"
+chmod 0711 "$run_folder"
+mkdir -p "$bus_folder/share/dbus-1/services"
+started_services=$bus_folder/started.txt
+: > "$started_services"
+# Its output is no test's: a stand-in left running keeps no test's pipe open.
+printf '#!/bin/sh\necho "$1 $$" >> "%s"\nexec sleep 3600 </dev/null >/dev/null 2>&1\n' "$started_services" \
+  > "$bus_folder/stand-in"
+chmod 0755 "$bus_folder/stand-in"
+for service in org.freedesktop.portal.Desktop org.freedesktop.portal.Documents \
+  org.freedesktop.impl.portal.desktop.gtk org.freedesktop.impl.portal.desktop.kde \
+  org.freedesktop.impl.portal.desktop.gnome org.freedesktop.secrets org.gnome.keyring \
+  org.kde.kwalletd5 org.kde.kwalletd6 org.freedesktop.Notifications org.freedesktop.FileManager1 \
+  org.freedesktop.ScreenSaver org.a11y.Bus ca.desrt.dconf org.gtk.vfs.Daemon; do
+  printf '[D-BUS Service]\nName=%s\nExec=%s %s\n' "$service" "$bus_folder/stand-in" "$service" \
+    > "$bus_folder/share/dbus-1/services/$service.service"
+done
+{
+  echo '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"'
+  echo ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">'
+  echo '<busconfig>'
+  echo '  <type>session</type>'
+  echo "  <listen>unix:dir=$bus_folder</listen>"
+  echo '  <auth>EXTERNAL</auth>'
+  echo "  <servicedir>$bus_folder/share/dbus-1/services</servicedir>"
+  echo '  <policy context="default">'
+  echo '    <allow send_destination="*" eavesdrop="true"/>'
+  echo '    <allow eavesdrop="true"/>'
+  echo '    <allow own="*"/>'
+  echo '  </policy>'
+  echo '</busconfig>'
+} > "$bus_folder/session.conf"
+dbus-daemon --config-file="$bus_folder/session.conf" --nofork --nopidfile --print-address=3 \
+  3>"$bus_folder/address" </dev/null >/dev/null 2>&1 &
+bus_pid=$!
+# The bus and its stand-ins end with the run, however it ends.
+end_run_bus() {
+  kill "$bus_pid" 2>/dev/null || true
+  awk '{ print $2 }' "$started_services" | while read -r pid; do kill "$pid" 2>/dev/null || true; done
+  wait "$bus_pid" 2>/dev/null || true
+}
+trap 'end_run_bus; rm -rf "$run_folder"' EXIT
+for _ in $(seq 100); do
+  [ -s "$bus_folder/address" ] && break
+  sleep 0.1
+done
+bus_address=$(head -1 "$bus_folder/address")
+if [ -z "$bus_address" ]; then
+  echo "== FAILED: the run's session bus did not start"
+  exit 1
+fi
+# Mesa's shader cache is the build's: in a fresh home a test program's own,
+# every program would compile its shaders again.
+tests_env=(env HOME="$run_folder/home" TMPDIR="$run_folder/tmp" DBUS_SESSION_BUS_ADDRESS="$bus_address"
+  XDG_DATA_DIRS="$bus_folder/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+  MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$PWD/mesa-shader-cache}")
+python3 "$top/tools/test_leftovers.py" x-snapshot "$run_folder/x-files-before.txt"
+
 tests_start=$(date +%s.%N)
 tests_status=0
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
+xvfb=("${tests_env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
 rm -f tests-passed-on-rerun.txt first-run.xml rerun.xml
 # Each test's output is kept whole (up to 4 MiB, then its head and tail) in
 # first-run.xml, so that a failure can be told by what it printed.
@@ -180,4 +257,31 @@ echo "tests=$(awk "BEGIN { print $(date +%s.%N) - $tests_start }")" >> ci-build-
 if [ $tests_status -ne 0 ]; then
   status=$tests_status
 fi
+
+# What the tests reached and what they left.
+if [ -s "$started_services" ]; then
+  echo "== FAILED: the tests started desktop services on the run's session bus:"
+  awk '{ print $1 }' "$started_services" | sort | uniq -c | sed 's/^ */   /'
+  status=1
+fi
+end_run_bus
+if ! python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" "$PWD" "$tests_start" \
+  "$run_folder/x-files-before.txt" > "$run_folder/leftovers.txt"; then
+  if grep -q '^processes|' "$run_folder/leftovers.txt"; then
+    echo "== FAILED: processes the tests started were still running (now killed):"
+    grep '^processes|' "$run_folder/leftovers.txt" | cut -d'|' -f2- | sed 's/^/   /'
+  fi
+  if grep -q '^x-files|' "$run_folder/leftovers.txt"; then
+    echo "== FAILED: X servers the tests started left their lock files (now removed):"
+    grep '^x-files|' "$run_folder/leftovers.txt" | cut -d'|' -f2- | sed 's/^/   /'
+  fi
+  status=1
+fi
+for kept in HOME:home TMPDIR:tmp; do
+  if [ -n "$(ls -A "$run_folder/${kept#*:}")" ]; then
+    echo "== FAILED: the tests left files in ${kept%%:*}:"
+    (cd "$run_folder/${kept#*:}" && find . -mindepth 1 -maxdepth 3 | sort | head -40 | sed 's|^\./|   |')
+    status=1
+  fi
+done
 exit $status

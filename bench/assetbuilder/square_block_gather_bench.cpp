@@ -43,7 +43,7 @@ public:
 
 class SquareBlock {
 public:
-    SquareBlock() : m_store("/tmp/block_gather_benchXXXXXX"), m_minimapPass(graphics::RenderPassType::MINIMAP) {
+    SquareBlock() : m_store("block_gather_benchXXXXXX"), m_minimapPass(graphics::RenderPassType::MINIMAP) {
         graphics::MW7Core& core = *m_store.m_core;
         m_world = tvk::make_shared<tvk::test::TerrainSquareWorld>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();

@@ -20,6 +20,7 @@ extern "C" {
 #include "cachegen/group_encoder.h"
 #include "cask/compression/cask_compression.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
+#include "support/run_folder.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -41,8 +42,8 @@ Bytes Sample(size_t n) {
 // ---- warm disk cache -------------------------------------------------------
 
 void BM_WarmDiskCacheRead(benchmark::State& state) {
-    char pattern[] = "/tmp/tvk_bench_cask_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    std::string pattern = tvk::bench::TemporaryFilesTop() + "/tvk_bench_cask_XXXXXX";
+    const std::string dir = mkdtemp(pattern.data());
     constexpr int kGroups = 400;
     const Bytes group = Sample(size_t(state.range(0)));
     {

@@ -198,7 +198,7 @@ private:
 
 class NpcCrowd {
 public:
-    NpcCrowd() : m_core("/tmp/npc_walk_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
+    NpcCrowd() : m_core("npc_walk_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
     // The NPCs, the world, the builder's contexts and the types' model
     // caches go before the core.
     ~NpcCrowd() {

@@ -78,7 +78,7 @@ std::vector<uint8_t> BoxRecord() { return bench::BoxModelRecord(40, 40, 0, 120, 
 
 class EvaluatedCrowd {
 public:
-    EvaluatedCrowd() : m_core("/tmp/visibility_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
+    EvaluatedCrowd() : m_core("visibility_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
     ~EvaluatedCrowd() {
         for (const shared_ptr<graphics::Model>& model : m_models) model->SetGeometryQuery(nullptr);
         for (const shared_ptr<Figure>& figure : m_figures) {

@@ -21,6 +21,7 @@
 #include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "support/baseline.h"
 #include "support/empty_packs.h"
+#include "support/run_folder.h"
 #include "support/scene_slot.h"
 #include "support/skip_run.h"
 
@@ -34,7 +35,7 @@ constexpr float kMinute = 60.0f;
 
 // An empty local store (an empty pack for every archive) and the providers Load needs, made once.
 struct Providers {
-    Providers() : folder("/tmp/cutscene2d-bench-XXXXXX") {
+    Providers() : folder(tvk::bench::TemporaryFilesTop() + "/cutscene2d-bench-XXXXXX") {
         if (mkdtemp(folder.data()) == nullptr) std::abort();
         tvk::CaskArchive::Initialise(nullptr);
         tvk::bench::WriteEmptyPacks(folder, *tvk::CaskArchive::CASK_ARCHIVESET);

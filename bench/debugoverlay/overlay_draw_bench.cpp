@@ -29,7 +29,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 struct OverlayScene {
-    OverlayScene() : m_store("/tmp/overlay_benchXXXXXX"), record(m_core->GetGUIManager()) {
+    OverlayScene() : m_store("overlay_benchXXXXXX"), record(m_core->GetGUIManager()) {
         glyphs = bench::MakeBlankGlyphSheet("OverlayBenchGlyphs");
         font = bench::MakeBlankGlyphFont(glyphs.get(), 12);
         targets = bench::MakeColourTargets("OverlayBench", kWidth, kHeight);

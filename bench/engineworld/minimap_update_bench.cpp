@@ -58,7 +58,7 @@ std::vector<cachegen::EngineMapLoc> CrowdedSquare(int squareX, int squareZ) {
 constexpr int kIconsOnThePlayersSquare = 1024;
 
 struct MiniMapScene : bench::StoreStackScene {
-    MiniMapScene() : StoreStackScene("/tmp/tvk_minimap_update_bench.XXXXXX", bench::PlainModelArchives()) {
+    MiniMapScene() : StoreStackScene("tvk_minimap_update_bench.XXXXXX", bench::PlainModelArchives()) {
         failure = Start();
     }
     // The minimap and the world's squares go before the store's services,

@@ -32,7 +32,7 @@ using namespace tvk::game;
 using V3 = math::Vector3T<float>;
 
 struct ShadowScene {
-    explicit ShadowScene(int casters) : store("/tmp/tvk_point_light_shadow_bench.XXXXXX") {
+    explicit ShadowScene(int casters) : store("tvk_point_light_shadow_bench.XXXXXX") {
         // A face over its reserve warns each frame; the line is not what is timed.
         sceneLevel = logger::LOGLEVEL_ERROR;
         graphics::MW7Core& core = *store.m_core;

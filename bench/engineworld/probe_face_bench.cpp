@@ -31,7 +31,7 @@ using namespace tvk::game;
 
 struct ProbeScene {
     ProbeScene()
-        : store("/tmp/tvk_probe_face_bench.XXXXXX"),
+        : store("tvk_probe_face_bench.XXXXXX"),
           config(*store.m_provider, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                  configtype::ConfigTypeListContainerStrategyArray{}, false),
           builder(0),

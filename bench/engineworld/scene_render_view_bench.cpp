@@ -57,7 +57,7 @@ shared_ptr<LightSource> MakeLight(const V3& at, float radius, bool shadows, uint
 }
 
 struct ViewScene {
-    ViewScene() : store("/tmp/tvk_scene_render_view_bench.XXXXXX") {
+    ViewScene() : store("tvk_scene_render_view_bench.XXXXXX") {
         graphics::MW7Core& core = *store.m_core;
         graphics::EffectManager& effects = core.GetEffectManager();
         effects.EnableEffect(graphics::POINT_LIGHTING, true);

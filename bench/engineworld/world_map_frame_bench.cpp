@@ -211,7 +211,7 @@ std::map<uint32_t, cachegen::CaskFixtureArchive> CoreArchives() {
 }
 
 struct WorldMapScene : bench::StoreStackScene {
-    WorldMapScene() : StoreStackScene("/tmp/tvk_world_map_frame_bench.XXXXXX", CoreArchives()) { failure = Start(); }
+    WorldMapScene() : StoreStackScene("tvk_world_map_frame_bench.XXXXXX", CoreArchives()) { failure = Start(); }
     // What was made over the store goes before it; the core last.
     ~WorldMapScene() {
         map.reset();

@@ -15,6 +15,7 @@
 #include "quellclient/market/stock_price_cache.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "support/baseline.h"
+#include "support/run_folder.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -25,8 +26,8 @@ using tvk::quellmark::VovoVodur3Cache;
 constexpr int32_t kItems = 65534;
 
 void BM_ImportDigestAgainstPreparedInserts(benchmark::State& state) {
-    char folder[] = "/tmp/price_digest_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    std::string folder = tvk::bench::TemporaryFilesTop() + "/price_digest_bench_XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
         tvk::bench::SkipRun(state, "no temporary folder");
         return;
     }

@@ -30,6 +30,7 @@
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
 #include "support/empty_packs.h"
+#include "support/run_folder.h"
 
 namespace tvk::bench {
 
@@ -64,9 +65,11 @@ inline std::vector<uint8_t> BoxModelRecord(int halfX, int halfZ, int y0, int y1,
 }
 
 struct EmptyStoreCore {
+    // folderPattern: the store folder's name under TemporaryFilesTop(), ending in XXXXXX.
     explicit EmptyStoreCore(const char* folderPattern,
                             const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {})
-        : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
+        : device(BenchDevice::Shared("marrow7 bench", false, true)),
+          m_folder(TemporaryFilesTop() + "/" + folderPattern) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
         for (const auto& [id, archive] : archives) {
             WritePackFile(m_folder + "/pack" + std::to_string(id),

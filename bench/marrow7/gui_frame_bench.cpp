@@ -66,7 +66,7 @@ struct PoolCounts {
 };
 
 struct GuiFrameScene {
-    GuiFrameScene() : m_store("/tmp/gui_frame_benchXXXXXX") {
+    GuiFrameScene() : m_store("gui_frame_benchXXXXXX") {
         glyphs = Sheet(0xC0);
         sprites = Sheet(0x80);
         render::Texture::Desc colour;

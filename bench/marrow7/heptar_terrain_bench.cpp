@@ -152,7 +152,7 @@ std::unique_ptr<tvk::quellmark::heptar::MapRebuildResults> Squares() {
 }
 
 void BM_RenderThreadRebuild3x3Squares(benchmark::State& state) {
-    tvk::bench::EmptyStoreCore store("/tmp/heptar_terrain_bench.XXXXXX");
+    tvk::bench::EmptyStoreCore store("heptar_terrain_bench.XXXXXX");
     std::unique_ptr<tvk::quellmark::heptar::MapRebuildResults> results = Squares();
     size_t faces = 0;
     for (const auto& square : results->m_squares) faces += square.m_levels[0]->m_faces.size();
@@ -182,7 +182,7 @@ BENCHMARK(BM_RenderThreadRebuild3x3Squares)->Unit(benchmark::kMillisecond);
 void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
     using namespace tvk;
     using namespace tvk::graphics;
-    bench::EmptyStoreCore store("/tmp/heptar_frame_bench.XXXXXX");
+    bench::EmptyStoreCore store("heptar_frame_bench.XXXXXX");
     MW7Core& core = *store.m_core;
     core.SetViewportRTSize(1280, 720);
     render::RenderTargets* forward = core.GetForwardLightingRT().get();

@@ -47,7 +47,7 @@ public:
 
 // A core over an empty store: no records, only what gathering asks of it.
 struct GatherScene {
-    GatherScene() : m_store("/tmp/gather_benchXXXXXX") {
+    GatherScene() : m_store("gather_benchXXXXXX") {
         // The switches a frame of the world has on, as far as the model
         // shaders need them.
         for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})

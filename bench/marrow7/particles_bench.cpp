@@ -125,7 +125,7 @@ struct ParticleScene {
 void BM_ClassicParticlesPerMillisecond(benchmark::State& state) {
     const int particles = int(state.range(0));
     const unsigned workers = unsigned(state.range(1));
-    bench::EmptyStoreCore store("/tmp/tvk_particles_bench.XXXXXX", ParticleArchives());
+    bench::EmptyStoreCore store("tvk_particles_bench.XXXXXX", ParticleArchives());
     ParticleScene one(store, 1, particles);
     ParticleScene many(store, workers, particles);
     // The work items' futures are the frame's only allocations.

@@ -111,7 +111,7 @@ struct PostProcessScene {
             state, m_query, [] {}, pass, [&] { Copy(); });
     }
 
-    bench::EmptyStoreCore m_store{"/tmp/postprocess_benchXXXXXX"};
+    bench::EmptyStoreCore m_store{"postprocess_benchXXXXXX"};
     shared_ptr<render::RenderTargets> m_scene, m_out, m_shown, m_quarter;
     render::Viewport m_viewport;
     std::vector<bool> m_wasEnabled;

@@ -98,7 +98,7 @@ StringEnumEntry kModes[] = {{0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}};
 
 // Made and ended by each benchmark, its core with it.
 struct TweakScene {
-    TweakScene() : m_store("/tmp/tweak_benchXXXXXX"), text(m_core->GetGUIManager()) {
+    TweakScene() : m_store("tweak_benchXXXXXX"), text(m_core->GetGUIManager()) {
         glyphs = bench::MakeBlankGlyphSheet("TweakBenchGlyphs");
         font = bench::MakeBlankGlyphFont(glyphs.get(), 11);
         targets = bench::MakeColourTargets("TweakBench", kWidth, kHeight);

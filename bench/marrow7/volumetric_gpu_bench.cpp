@@ -119,7 +119,7 @@ struct VolumetricScene {
         context.ResolveColourTargetData(m_copy.get(), GL_COLOR_BUFFER_BIT, all, all);
     }
 
-    bench::EmptyStoreCore m_store{"/tmp/volumetric_benchXXXXXX"};
+    bench::EmptyStoreCore m_store{"volumetric_benchXXXXXX"};
     SceneViewData m_view;
     render::Viewport m_viewport;
     shared_ptr<render::RenderTargets> m_scene;

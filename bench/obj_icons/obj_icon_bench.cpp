@@ -67,7 +67,7 @@ const DataStatus* CrateForEveryItem(const ObjType&, ObjType::ModelKind, graphics
 char g_standIns[2];
 
 struct IconScene {
-    IconScene() : m_store("/tmp/obj_icon_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
+    IconScene() : m_store("obj_icon_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
     // Null once the first icon is drawn, else what failed.
     const char* Start() {
         graphics::MW7Core& core = *m_store.m_core;

@@ -90,7 +90,7 @@ public:
 };
 
 struct PlayerScene {
-    PlayerScene() : m_store("/tmp/player_model_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
+    PlayerScene() : m_store("player_model_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
     const char* Start() {
         graphics::MW7Core& core = *m_store.m_core;
         m_builder = std::make_unique<RenderAssetBuilder>(1);

@@ -13,17 +13,17 @@
 #include "hal/filesystem/file_system.h"
 #include "hal/settings/settings.h"
 #include "support/baseline.h"
+#include "support/run_folder.h"
 
 namespace {
 
 // A home of its own, set before the system paths are first asked; in memory
 // where there is a tmpfs, so that the disk's syncs stay out of the figures.
 const std::string g_home = [] {
-    char pattern[] = "/dev/shm/tvk_settings_bench_XXXXXX";
-    char fallback[] = "/tmp/tvk_settings_bench_XXXXXX";
-    if (access("/dev/shm", W_OK) != 0) std::memcpy(pattern, fallback, sizeof(fallback));
-    const char* made = mkdtemp(pattern);
-    std::string home = made != nullptr ? made : "/tmp";
+    const std::string top = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tvk::bench::TemporaryFilesTop();
+    std::string pattern = top + "/tvk_settings_bench_XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    std::string home = made != nullptr ? made : top;
     setenv("HOME", home.c_str(), 1);
     std::atexit([] { tvk::Filename(g_home.c_str()).Remove(); });
     return home;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "support/baseline.h"
+#include "support/run_folder.h"
 #include "support/skip_run.h"
 
 extern char** environ;
@@ -114,20 +115,20 @@ void RunNotingMarkers(const std::vector<std::string>& args, const std::vector<st
 struct ProbeHome {
     ProbeHome() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ok = mkdtemp(path) != nullptr;
-        if (ok) setenv("HOME", path, 1);
+        ok = mkdtemp(path.data()) != nullptr;
+        if (ok) setenv("HOME", path.c_str(), 1);
     }
     ~ProbeHome() {
         if (!ok) return;
         const std::string remove = std::string("rm -rf ") + path;
-        if (system(remove.c_str()) != 0) fprintf(stderr, "%s was not removed\n", path);
+        if (system(remove.c_str()) != 0) fprintf(stderr, "%s was not removed\n", path.c_str());
     }
     // False, with the benchmark skipped, without one.
     bool Usable(benchmark::State& state) const {
         if (!ok) tvk::bench::SkipRun(state, "no home folder");
         return ok;
     }
-    char path[32] = "/tmp/tvk_bench_startup_XXXXXX";
+    std::string path = tvk::bench::TemporaryFilesTop() + "/tvk_bench_startup_XXXXXX";
     bool ok = false;
 };
 

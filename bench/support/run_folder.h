@@ -13,9 +13,15 @@
 
 namespace tvk::bench {
 
+// Where a benchmark's temporary files go: $TMPDIR, else /tmp.
+inline std::string TemporaryFilesTop() {
+    const char* top = std::getenv("TMPDIR");
+    return top != nullptr && *top != '\0' ? top : "/tmp";
+}
+
 class RunFolder {
 public:
-    explicit RunFolder(const char* name) : m_top(TopFolder()) {
+    explicit RunFolder(const char* name) : m_top(TemporaryFilesTop()) {
         std::string pattern = m_top + "/" + name + "_XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
@@ -33,11 +39,6 @@ public:
     const std::string& Top() const { return m_top; }
 
 private:
-    static std::string TopFolder() {
-        const char* top = std::getenv("TMPDIR");
-        return top != nullptr && *top != '\0' ? top : "/tmp";
-    }
-
     std::string m_top;
     std::string m_path;
 };

@@ -2,6 +2,8 @@
 // Test helpers for the disk tests: a temporary folder removed with everything
 // in it at the end of the test, small file helpers, and a way to run a check
 // as an unprivileged user (permission failures cannot be shown to root).
+// Temporary files go under TMPDIR (each test program's own: test_seal.cpp),
+// or /tmp where it is unset.
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -15,10 +17,24 @@
 
 namespace tvk::test {
 
+// The folder temporary files are made in.
+inline std::string TemporaryFilesFolder() {
+    const char* given = std::getenv("TMPDIR");
+    return given != nullptr && *given != '\0' ? given : "/tmp";
+}
+
+// A new file of its own in TemporaryFilesFolder() made from `name`, whose
+// last six characters are XXXXXX, open for writing (closed by the caller);
+// -1 when none could be made.
+inline int MakeTemporaryFile(const std::string& name, std::string& path) {
+    path = TemporaryFilesFolder() + "/" + name;
+    return mkstemp(path.data());
+}
+
 class TempFolder {
 public:
-    explicit TempFolder(const char* base = "/tmp") {
-        std::string pattern(base);
+    explicit TempFolder(const char* base = nullptr) {
+        std::string pattern = base != nullptr ? std::string(base) : TemporaryFilesFolder();
         pattern += "/tvk_files_XXXXXX";
         char* made = mkdtemp(pattern.data());
         if (made != nullptr) m_path = made;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "golden_image.h"
 #include "png_read.h"
 
@@ -40,8 +41,8 @@ inline std::string ReadTextWithOcr(const RgbaImage& picture, int x, int y, int w
             uint8_t* out = &rgba[(size_t(py) * size_t(width) * SCALE + size_t(px)) * 4];
             out[0] = out[1] = out[2] = level;
         }
-    char path[] = "/tmp/tvk_ocr_XXXXXX.png";
-    const int fd = mkstemps(path, 4);
+    std::string path = tvk::test::TemporaryFilesFolder() + "/tvk_ocr_XXXXXX.png";
+    const int fd = mkstemps(path.data(), 4);
     if (fd < 0) return "";
     close(fd);
     std::string text;
@@ -59,7 +60,7 @@ inline std::string ReadTextWithOcr(const RgbaImage& picture, int x, int y, int w
             pclose(pipe);
         }
     }
-    unlink(path);
+    unlink(path.c_str());
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\f')) text.pop_back();
     return text;
 }

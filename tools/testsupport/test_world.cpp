@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "file_test_folder.h"
+
 extern char** environ;
 
 namespace tvk::test {
@@ -58,8 +60,8 @@ std::string TestWorld::Program() {
 }
 
 TestWorld::TestWorld(const std::string& servedFolder, const std::vector<std::string>& extraArgs) {
-    char pattern[] = "/tmp/tvk_testworld_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
+    std::string pattern = tvk::test::TemporaryFilesFolder() + "/tvk_testworld_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
     m_folder = pattern;
     const std::string portsFile = m_folder + "/ports.json";
     const std::string logFile = m_folder + "/testworld.log";

@@ -7,14 +7,12 @@
 //   reparents into a frame with a title bar and sets none of the hints;
 // - i3 tiles: a window gets the size of its tile, whatever it asked for
 //   (a configuration of the test's own without a bar: WriteI3Config);
-// - mutter, GNOME's manager, as `mutter --x11 --replace` under a session
-//   bus of its own; its frame window is larger than the decoration it
-//   publishes, and it composites;
+// - mutter, GNOME's manager, as `mutter --x11 --replace`; its frame window
+//   is larger than the decoration it publishes, and it composites;
 // - metacity, the same kind of frame without compositing;
 // - fluxbox frames with an X border of its own on the frame window;
 // - icewm keeps a task bar and places a window itself;
-// - awesome (its own default configuration, from a folder of the test's
-//   own that is its HOME too, under a session bus of its own) keeps a bar
+// - awesome (its own default configuration, from the manager's home) keeps a bar
 //   at the screen's top that reserves its edge (_NET_WM_STRUT_PARTIAL) and
 //   publishes no work area;
 // - dwm keeps a bar at the top that it publishes nothing of (no strut, no
@@ -33,6 +31,15 @@
 // window seen on the root after Ok() is not the manager's own (but for the
 // frames it makes for others).
 //
+// Each desktop has a folder of its own under TMPDIR, removed at its end: the
+// manager's home and runtime folder (fluxbox writes its whole configuration
+// into its home, the GNOME managers their settings cache), its log, its
+// configuration and its session bus's socket. Every manager gets a session
+// bus of the desktop's own: without one, the GTK-based managers' bus library
+// launches one through the display (dbus-launch), with the machine's session
+// configuration, which starts the desktop's services they ask for (the
+// accessibility bus).
+//
 // The display's number is the desktop's from its server's start to the
 // desktop's end: a server killed by the test (Kill) leaves its lock file and
 // its socket's name held by the test's own process, so no other server
@@ -44,7 +51,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -56,6 +62,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -64,6 +71,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "file_test_folder.h"
 
 extern char** environ;
 
@@ -105,6 +114,10 @@ inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& k
 class TestDesktop {
 public:
     explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24") : m_kind(kind) {
+        if (!m_folder.Ok() || mkdir((m_folder / "home").c_str(), 0700) != 0 ||
+            mkdir((m_folder / "run").c_str(), 0700) != 0) {
+            return;
+        }
         StartServer(screen);
         if (m_name.empty()) return;
         m_ready = kind == WindowManagerKind::Bare || StartManager(kind);
@@ -114,13 +127,14 @@ public:
         StopProcess(m_server);
         StopProcess(m_sessionBus);
         for (const std::string& file : m_files) unlink(file.c_str());
-        if (!m_awesomeFolder.empty()) RemoveFolder(m_awesomeFolder);
         if (m_heldName >= 0) ::close(m_heldName);
         if (m_holdsNumber) {
             // The lock names this process, and the socket is the killed
             // server's: both go, and the number is free again.
             unlink(LockFile().c_str());
-            unlink(("/tmp/.X11-unix/X" + m_name.substr(1)).c_str());
+            unlink(SocketPath().c_str());
+        } else if (!m_name.empty()) {
+            RemoveStaleSocket();
         }
     }
     TestDesktop(const TestDesktop&) = delete;
@@ -166,7 +180,10 @@ public:
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
-        std::vector<std::string> env = {"DISPLAY=" + m_name};
+        if (!StartSessionBus()) return false;
+        std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
+                                        "XDG_RUNTIME_DIR=" + m_folder / "run",
+                                        "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress};
         switch (kind) {
             case WindowManagerKind::Twm:
                 if (!WriteTwmConfig()) return false;
@@ -182,24 +199,21 @@ public:
                 command.push_back("--compositor=off");
                 break;
             case WindowManagerKind::Mutter:
-                if (!StartSessionBus()) return false;
                 command.insert(command.end(), {"--x11", "--replace"});
-                env.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress);
                 break;
             case WindowManagerKind::Awesome:
-                // Its notifications take a name on the session bus: the test's own.
-                if (!WriteAwesomeConfig() || !StartSessionBus()) return false;
-                command.insert(command.end(), {"-c", m_awesomeFolder + "/rc.lua"});
-                env.insert(env.end(), {"HOME=" + m_awesomeFolder, "XDG_CONFIG_HOME=" + m_awesomeFolder + "/.config",
-                                       "XDG_CACHE_HOME=" + m_awesomeFolder + "/.cache",
-                                       "XDG_DATA_HOME=" + m_awesomeFolder + "/.local/share",
-                                       "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress});
+                // Its notifications take a name on the session bus: the desktop's own.
+                if (!WriteAwesomeConfig()) return false;
+                command.insert(command.end(), {"-c", m_folder / "home/rc.lua"});
+                env.insert(env.end(), {"XDG_CONFIG_HOME=" + m_folder / "home/.config",
+                                       "XDG_CACHE_HOME=" + m_folder / "home/.cache",
+                                       "XDG_DATA_HOME=" + m_folder / "home/.local/share"});
                 break;
             default:
                 break;
         }
         if (m_managerLog.empty()) {
-            m_managerLog = TemporaryFile("/tmp/tvk-wm-log-XXXXXX", "");
+            m_managerLog = TemporaryFile("manager-log-XXXXXX", "");
             if (m_managerLog.empty()) return false;
         }
         m_manager = Spawn(command, env, m_managerLog);
@@ -289,10 +303,11 @@ private:
         return text;
     }
 
-    // A new file from the pattern holding `text`, removed at the end; empty
-    // when it could not be written.
-    std::string TemporaryFile(const char* pattern, const std::string& text) {
-        std::string path = pattern;
+    // A new file of the desktop's folder from the pattern holding `text`
+    // (or at `path` given whole), removed at the end; empty when it could not
+    // be written.
+    std::string TemporaryFile(const std::string& pattern, const std::string& text) {
+        std::string path = pattern[0] == '/' ? pattern : m_folder / pattern;
         const int fd = mkstemp(path.data());
         if (fd < 0) return std::string();
         m_files.push_back(path);
@@ -308,7 +323,7 @@ private:
     // its creation) gives none, and the whole display would stand still for
     // a click no test can send. Every window that lives gives its place.
     bool WriteTwmConfig() {
-        return !TemporaryFile("/tmp/tvk-twmrc-XXXXXX", ReadFile("/etc/X11/twm/system.twmrc") + "\nRandomPlacement\n")
+        return !TemporaryFile("twmrc-XXXXXX", ReadFile("/etc/X11/twm/system.twmrc") + "\nRandomPlacement\n")
                     .empty();
     }
 
@@ -316,28 +331,16 @@ private:
     // take a strip of the screen at its own pace) and the first-start
     // wizard, which a given configuration file skips.
     bool WriteI3Config() {
-        return !TemporaryFile("/tmp/tvk-i3-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
+        return !TemporaryFile("i3-config-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
     }
 
-    // awesome's own default configuration, in a folder of the test's own
-    // (under TMPDIR) that is its home and its configuration's, cache's and
-    // data's folder too, removed at the end.
+    // awesome's own default configuration, in the manager's home.
     bool WriteAwesomeConfig() {
-        if (!m_awesomeFolder.empty()) return true;
-        const char* base = std::getenv("TMPDIR");
-        std::string path = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tvk-awesome-XXXXXX";
-        if (mkdtemp(path.data()) == nullptr) return false;
-        m_awesomeFolder = path;
         const std::string config = ReadFile("/etc/xdg/awesome/rc.lua");
-        FILE* file = fopen((path + "/rc.lua").c_str(), "w");
+        FILE* file = fopen((m_folder / "home/rc.lua").c_str(), "w");
         if (file == nullptr) return false;
         const bool written = fwrite(config.data(), 1, config.size(), file) == config.size();
         return fclose(file) == 0 && written && !config.empty();
-    }
-
-    static void RemoveFolder(const std::string& path) {
-        nftw(path.c_str(), [](const char* found, const struct stat*, int, struct FTW*) { return ::remove(found); }, 16,
-             FTW_DEPTH | FTW_PHYS);
     }
 
     // dwm's floating layout, as its user picks it (Alt+f, which it takes
@@ -384,14 +387,33 @@ private:
         return floating;
     }
 
-    // GNOME's manager wants a session bus; the test's own, for it alone.
+    // The managers' session bus, the desktop's own, listening in its folder. Its configuration names no service
+    // folder: nothing of the machine's (a desktop portal, a keyring, a
+    // settings service) is started for the manager's asking.
     bool StartSessionBus() {
         if (m_sessionBus > 0) return true;
+        const std::string config = TemporaryFile(
+            "bus-XXXXXX",
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n"
+            "  <type>session</type>\n"
+            "  <listen>unix:dir=" +
+                m_folder / "run" +
+                "</listen>\n"
+                "  <auth>EXTERNAL</auth>\n"
+                "  <policy context=\"default\">\n"
+                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                "    <allow eavesdrop=\"true\"/>\n"
+                "    <allow own=\"*\"/>\n"
+                "  </policy>\n"
+                "</busconfig>\n");
+        if (config.empty()) return false;
         int fds[2];
         if (pipe(fds) != 0) return false;
-        m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+        m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
                               "--print-address=" + std::to_string(fds[1])},
-                             {});
+                             {"HOME=" + m_folder / "home", "XDG_RUNTIME_DIR=" + m_folder / "run"});
         close(fds[1]);
         m_sessionBusAddress = ReadLine(fds[0]);
         close(fds[0]);
@@ -420,6 +442,24 @@ private:
     }
 
     std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }
+    std::string SocketPath() const { return "/tmp/.X11-unix/X" + m_name.substr(1); }
+
+    // A server that ended without its own clean-up (killed, or stopped
+    // the hard way) leaves its socket's file: gone once nothing listens on
+    // it (a server that took the number since would answer).
+    void RemoveStaleSocket() const {
+        const std::string path = SocketPath();
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0) return;
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.data(), path.size());
+        if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+            errno == ECONNREFUSED) {
+            unlink(path.c_str());
+        }
+        ::close(probe);
+    }
 
     // A server started with a number of its own (xvfb-run's) takes it only
     // when its lock file is missing or names a process gone: the lock comes
@@ -448,7 +488,7 @@ private:
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         // The abstract name: a NUL, then the path it stands for.
-        const std::string path = "/tmp/.X11-unix/X" + m_name.substr(1);
+        const std::string path = SocketPath();
         std::memcpy(address.sun_path + 1, path.data(), path.size());
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
         if (::bind(m_heldName, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
@@ -565,6 +605,7 @@ private:
         pid = -1;
     }
 
+    TempFolder m_folder;  // first made, last removed: after every process of the desktop ended
     WindowManagerKind m_kind;
     pid_t m_server = -1;
     pid_t m_manager = -1;
@@ -572,8 +613,7 @@ private:
     std::string m_sessionBusAddress;
     std::string m_name;
     std::string m_managerLog;         // the managers' output, kept to the end
-    std::vector<std::string> m_files;  // configurations and the log, removed at the end
-    std::string m_awesomeFolder;       // awesome's configuration and home, removed at the end
+    std::vector<std::string> m_files;  // configurations, the log and the held lock's first name
     bool m_holdsNumber = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;

@@ -55,27 +55,6 @@ TEST(DecodeRentalURL, FailureLeavesEarlierValues) {
     EXPECT_EQ(settings.clientToken, DEFAULT_CLIENT_TOKEN);
 }
 
-// The settings store lives under the user's home: give the process one of
-// its own before anything asks for the folders.
-class TemporaryHome : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char pattern[] = "/tmp/framework-home-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            m_home = pattern;
-            setenv("HOME", m_home.c_str(), 1);
-        }
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!m_home.empty()) std::filesystem::remove_all(m_home, ignored);
-    }
-
-private:
-    std::string m_home;
-};
-::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
-
 TEST(SetConnectionSettingsAddressPort, RemembersTheLastExplicitServer) {
     this_thread::SetMainThread(true);
     SystemSettings system("FrameTest", ModeGame::QUELLMARK, false);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
@@ -699,8 +700,8 @@ TEST_F(GraphicsAppTest, DrawEventsRunBeforeTheNextFrameInQueueOrder) {
 }
 
 TEST_F(GraphicsAppTest, ScreenshotOfAFrameShowsTheClearedColour) {
-    char pattern[] = "/tmp/graphicsapp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = tvk::test::TemporaryFilesFolder() + "/graphicsapp-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string dir = pattern;
     Start();
     Pass();

@@ -12,14 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "file_test_folder.h"
+
 namespace tvk {
 namespace {
 
 TEST(DebugOutput, LinesFromSeveralThreadsAtOnceArriveWhole) {
     constexpr int kThreads = 4;
     constexpr int kLines = 200;
-    char path[] = "/tmp/tvk_debug_output_XXXXXX";
-    const int file = mkstemp(path);
+    std::string path = tvk::test::TemporaryFilesFolder() + "/tvk_debug_output_XXXXXX";
+    const int file = mkstemp(path.data());
     ASSERT_GE(file, 0);
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
@@ -44,7 +46,7 @@ TEST(DebugOutput, LinesFromSeveralThreadsAtOnceArriveWhole) {
     std::ifstream in(path);
     std::map<std::string, int> seen;
     for (std::string line; std::getline(in, line);) ++seen[line];
-    unlink(path);
+    unlink(path.c_str());
     ASSERT_EQ(seen.size(), size_t(kThreads));
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(seen["writer " + std::to_string(t) + " " + std::string(120, char('a' + t))], kLines) << t;

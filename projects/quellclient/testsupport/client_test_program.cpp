@@ -4,9 +4,10 @@
 // under the user's home, and the system paths settle that home once per
 // process. A test run alone in its process sees an empty home; run together
 // with the others it would see what earlier tests left there (a warm cache
-// answers a group a test withholds). So the whole program gets a temporary
-// home, removed at its end, and every test starts with the client's folder in
-// it removed, as a fresh process would find it.
+// answers a group a test withholds). The whole program has a home of its own
+// (every test program does: tools/testsupport/test_seal.cpp), and every test
+// starts with the client's folder in it removed, as a fresh process would
+// find it.
 //
 // The client runs loader, sound and render threads, and some stay for the
 // program's life (the render device's contexts): a death test's forked child
@@ -22,7 +23,6 @@
 
 #include "hal/paths/system_paths.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
-#include "temporary_home.h"
 
 namespace tvk::test {
 namespace {
@@ -40,7 +40,6 @@ class EachTestStartsAfresh : public ::testing::EmptyTestEventListener {
 };
 
 const bool g_registered = [] {
-    UseTemporaryHome();
     ::testing::AddGlobalTestEnvironment(new DeathTestsStartAfresh);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestStartsAfresh);
     return true;

@@ -25,18 +25,12 @@
 #include "hal/time/system_timer.h"
 #include "heap/bucket_manager.h"
 #include "log_capture.h"
-#include "temporary_home.h"
 #include "wait_for.h"
 
 namespace tvk {
 namespace {
 
 using cachegen::Bytes;
-
-// Only the primary instance validates and vacuums, and the instance slot is a
-// lock in the home folder: with the real home, a test program running beside
-// this one takes slot 0 and these tests see a secondary instance.
-const bool g_home = (test::UseTemporaryHome(), true);
 
 CaskIndex IndexOf(uint32_t groups, int32_t crcBase = 100) {
     cachegen::CaskIndexLayout layout;

@@ -47,8 +47,8 @@ cachegen::CaskFixtureArchive ThreeGroups() {
 class PackFile {
 public:
     explicit PackFile(const Bytes& bytes) {
-        char name[] = "/tmp/cask_pack_XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = tvk::test::TemporaryFilesFolder() + "/cask_pack_XXXXXX";
+        const int fd = mkstemp(name.data());
         m_path = name;
         if (fd >= 0) {
             EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));

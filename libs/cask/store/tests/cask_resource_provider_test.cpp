@@ -7,24 +7,19 @@
 
 #include "assert_capture.h"
 #include "cachegen/cask_index_encoder.h"
-#include "hal/settings/system_settings.h"
-#include "hal/task/task_runner.h"
+#include "cask/store/tests/scripted_worker.h"
 #include "file_test_folder.h"
 #include "hal/paths/system_paths.h"
+#include "hal/settings/system_settings.h"
+#include "hal/task/task_runner.h"
 #include "hal/time/frame_time.h"
 #include "log_capture.h"
-#include "temporary_home.h"
-#include "cask/store/tests/scripted_worker.h"
 #include "wait_for.h"
 
 namespace tvk {
 namespace {
 
 using test::ScriptedWorker;
-
-// Validation runs only in the primary instance, whose slot is a lock in the
-// home folder.
-const bool g_home = (test::UseTemporaryHome(), true);
 
 constexpr uint32_t kArchive = 2;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "file_test_folder.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
@@ -39,8 +40,8 @@ protected:
         RenderDeviceFixture::SetUp();
         if (IsSkipped()) return;
         new Screengrabber();
-        char pattern[] = "/tmp/screengrabber-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = tvk::test::TemporaryFilesFolder() + "/screengrabber-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
     }
 

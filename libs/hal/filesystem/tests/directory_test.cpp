@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "hal/file/tests/temp_folder_test.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/thread/thread_pool.h"
-#include "temporary_home.h"
 
 namespace tvk {
 namespace {
@@ -20,8 +20,6 @@ namespace {
 using filesystem::FileListContents;
 using test::PathExists;
 using test::WriteText;
-
-const bool g_home = (test::UseTemporaryHome(), true);
 
 class DirectoryFunctions : public test::TempFolderTest {};
 

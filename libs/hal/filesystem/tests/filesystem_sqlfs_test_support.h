@@ -20,7 +20,6 @@
 #include "hal/filesystem/file_system_sqlite.h"
 #include "hal/filesystem/sql_init.h"
 #include "hal/thread/fence.h"
-#include "temporary_home.h"
 
 namespace tvk::test {
 

@@ -9,15 +9,12 @@
 
 #include "hal/filesystem/file_system.h"
 #include "log_capture.h"
-#include "temporary_home.h"
 
 namespace tvk {
 namespace {
 
 using filesystem::DataArray;
 using filesystem::QueueItem;
-
-const bool g_home = (test::UseTemporaryHome(), true);
 
 filesystem::DataArray Bytes(const std::string& text) {
     DataArray data(text.size());

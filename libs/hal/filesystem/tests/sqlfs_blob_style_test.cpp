@@ -16,8 +16,6 @@ using test::Recorder;
 using test::ServiceUntil;
 using test::Sync;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 std::string CacheDatabase(const std::string& sub, const std::string& name) {
     return std::string((SystemPaths::GetCacheFolder() / sub).c_str()) + "/" + name + ".tcache";
 }

@@ -25,8 +25,6 @@ namespace {
 
 using test::Db;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 constexpr const char* NAME = "KillCache";
 constexpr const char* SUB_FOLDER = "kill";
 constexpr int KILLS = 20;

@@ -29,8 +29,6 @@ using test::Sync;
 using test::UserDatabase;
 using test::WaitFor;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 std::vector<std::string> FolderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str())) {
@@ -199,7 +197,7 @@ bool RunChild(const std::string& test, const std::string& home) {
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    const int output = open("/tmp", O_TMPFILE | O_RDWR, 0600);
+    const int output = open(test::TemporaryFilesFolder().c_str(), O_TMPFILE | O_RDWR, 0600);
     const pid_t pid = fork();
     if (pid == 0) {
         if (output >= 0) {

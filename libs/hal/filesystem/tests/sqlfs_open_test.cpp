@@ -24,8 +24,6 @@ using test::UserDatabase;
 using test::WaitFor;
 using test::WriteText;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 std::string Folder(const std::string& sub) {
     const Filename folder = SystemPaths::GetUserFolder() / sub;
     folder.CreateDirectories();

@@ -21,8 +21,6 @@ using test::ServiceUntil;
 using test::Sync;
 using test::UserDatabase;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 shared_ptr<FileSystem> SettingsFs(const char* name, const char* sub) {
     return FileSystem::NewFileSystem(name, FileSystem::USER_FOLDER, sub, true);
 }

@@ -74,7 +74,7 @@ Child StartChild(const std::string& test, const std::vector<std::pair<std::strin
     for (std::string& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
 
-    c.output = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    c.output = open(test::TemporaryFilesFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     c.pid = fork();
     if (c.pid == 0) {
         if (c.output >= 0) {

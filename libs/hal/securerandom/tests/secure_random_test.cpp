@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "encryption/isaac.h"
+#include "file_test_folder.h"
 #include "hal/thread/thread.h"
 #include "log_capture.h"
 
@@ -28,8 +29,8 @@ public:
 class EntropyFile {
 public:
     explicit EntropyFile(const std::vector<unsigned char>& bytes) {
-        char name[] = "/tmp/securerandom_test_XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = tvk::test::TemporaryFilesFolder() + "/securerandom_test_XXXXXX";
+        const int fd = mkstemp(name.data());
         EXPECT_GE(fd, 0);
         EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         close(fd);

@@ -9,8 +9,6 @@
 namespace tvk {
 namespace {
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 TEST(SettingsNaming, DatabaseNameFollowsScopeAndSoftwareName) {
     struct Case {
         Settings::Scope scope;

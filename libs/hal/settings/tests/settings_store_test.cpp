@@ -17,8 +17,6 @@ using test::GatedFileSystem;
 using test::Sync;
 using test::UserDatabase;
 
-const bool g_home = (test::UseTemporaryHome(), true);
-
 // Each test keeps its database in a folder of its own.
 struct Store {
     explicit Store(const char* folder, const char* key = "Connection")

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "file_test_folder.h"
 #include "log_capture.h"
 
 namespace tvk::quellmark {
@@ -13,8 +14,8 @@ namespace {
 class PrefsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/prefs_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = tvk::test::TemporaryFilesFolder() + "/prefs_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         m_savedHome = VovoVodur3Cache::m_homeDirectory;
         m_savedId = VovoVodur3Cache::m_historicCacheId;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client_home.h"
+#include "file_test_folder.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/time/date_tools.h"
 #include "hal/render/device/tests/render_test_fixture.h"
@@ -166,8 +167,8 @@ TEST_F(ViewCommands, InterfaceZoomAndSafeArea) {
 }
 
 TEST_F(ViewCommands, AShotWithoutInterfacesHidesThemAndWaits) {
-    char pattern[] = "/tmp/script-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = tvk::test::TemporaryFilesFolder() + "/script-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const size_t before = client().GetMainStates().GetScheduledFunctions().GetCount();
     EXPECT_FALSE(RunScript("push_constant_int 0; " + Str(pattern) + "; " + Str("hidden") + "; 5350 0").raised);
     EXPECT_FALSE(m_toolkit.GetScreen().GetUIVisible());
@@ -192,8 +193,8 @@ protected:
         ClientScript::ResetCache();
         g_SRStatics.SetHost(&m_host);
         g_SRStatics.SetEngine(&g_interpreterEngine);
-        char pattern[] = "/tmp/script-shot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = tvk::test::TemporaryFilesFolder() + "/script-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         fs::create_directory(m_dir / "inner");
     }

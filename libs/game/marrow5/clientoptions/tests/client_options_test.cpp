@@ -5,14 +5,11 @@
 
 #include "hal/haptics/haptics.h"
 #include "perf/perfmodule/perf_module_reporter.h"
-#include "temporary_home.h"
 
 namespace tvk::game::test {
 namespace {
 
 using namespace option;
-
-const bool g_home = (tvk::test::UseTemporaryHome(), true);
 
 class ClientOptionsTest : public ClientOptionsFixture {};
 

@@ -6,14 +6,11 @@
 #include "game/marrow5/display/fullscreen.h"
 #include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "hal/haptics/haptics.h"
-#include "temporary_home.h"
 
 namespace tvk::game::test {
 namespace {
 
 using namespace option;
-
-const bool g_home = (tvk::test::UseTemporaryHome(), true);
 
 class DisplayOptionsTest : public ClientOptionsFixture {};
 

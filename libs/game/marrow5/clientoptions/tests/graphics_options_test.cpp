@@ -9,15 +9,12 @@
 #include "graphics/marrow7/particles/modules/flow_module.h"
 #include "hal/render/textures/texture.h"
 #include "perf/perfmodule/perf_module_reporter.h"
-#include "temporary_home.h"
 
 namespace tvk::game::test {
 namespace {
 
 using namespace option;
 using namespace graphics;
-
-const bool g_home = (tvk::test::UseTemporaryHome(), true);
 
 class GraphicsOptionsTest : public ClientOptionsFixture {
 protected:

@@ -11,13 +11,10 @@
 
 #include "hal/filesystem/tests/filesystem_sqlfs_test_support.h"
 #include "log_capture.h"
-#include "temporary_home.h"
 #include "tvl/string/base64.h"
 
 namespace tvk::game {
 namespace {
-
-const bool g_home = (test::UseTemporaryHome(), true);
 
 std::string B64(const std::string& bytes) {
     std::string out;

@@ -7,12 +7,9 @@
 #include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "hal/filesystem/tests/filesystem_sqlfs_test_support.h"
-#include "temporary_home.h"
 
 namespace tvk::game::option {
 namespace {
-
-const bool g_home = (test::UseTemporaryHome(), true);
 
 // A counting option: how often and with what previous value it applied.
 template <class T>

@@ -37,15 +37,11 @@
 #include "hal/time/frame_time.h"
 #include "hal/filesystem/file_system.h"
 #include "log_capture.h"
-#include "temporary_home.h"
 #include "math/matrix/projection.h"
 #include "tvl/serialise/data_serialise.h"
 
 namespace tvk::graphics {
 namespace {
-
-// The preload store lives in the cache folder under HOME.
-const bool g_home = (test::UseTemporaryHome(), true);
 
 EffectList Mandatory(ShaderType type) {
     const ShaderTypeValue& pair = *type;
