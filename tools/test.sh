@@ -202,6 +202,12 @@ rm -f tests-passed-on-rerun.txt first-run.xml rerun.xml
 # first-run.xml, so that a failure can be told by what it printed.
 "${xvfb[@]}" ctest --output-on-failure -j "$test_jobs" --timeout 300 --output-junit "$PWD/first-run.xml" \
   --test-output-size-failed 4194304 --test-output-truncation middle "$@" || tests_status=$?
+# The first run's failed tests by name: what one killed at its time-out
+# left is told apart from the others' leftovers in the check below.
+: > first-run-failed.txt
+if [ $tests_status -ne 0 ] && [ -s Testing/Temporary/LastTestsFailed.log ]; then
+  sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log > first-run-failed.txt
+fi
 # Which failed tests run once more, on their own:
 # - a test program whose tests passed and whose leak check then could not run
 #   because its tracer died at exit (on a loaded machine, among the GL
@@ -265,8 +271,17 @@ if [ -s "$started_services" ]; then
   status=1
 fi
 end_run_bus
-if ! python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" "$PWD" "$tests_start" \
-  "$run_folder/x-files-before.txt" > "$run_folder/leftovers.txt"; then
+leftovers_status=0
+python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" "$PWD" "$tests_start" \
+  "$run_folder/x-files-before.txt" first-run-failed.txt > "$run_folder/leftovers.txt" || leftovers_status=$?
+# A test that failed (killed at its time-out, say) has its own result, run
+# again above: what it left is named, ended and removed, and fails nothing
+# by itself.
+if grep -q '^failed|' "$run_folder/leftovers.txt"; then
+  echo "== NOTE: left by tests that failed in the first run (now ended or removed):"
+  grep '^failed|' "$run_folder/leftovers.txt" | cut -d'|' -f2- | sed 's/^/   /'
+fi
+if [ $leftovers_status -ne 0 ]; then
   if grep -q '^processes|' "$run_folder/leftovers.txt"; then
     echo "== FAILED: processes the tests started were still running (now killed):"
     grep '^processes|' "$run_folder/leftovers.txt" | cut -d'|' -f2- | sed 's/^/   /'

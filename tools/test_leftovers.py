@@ -10,17 +10,28 @@ leftover is named, and then ended or removed.
   x-files    an X server's lock file (/tmp/.X<n>-lock) naming a process
              gone, or a socket's file (/tmp/.X11-unix/X<n>) nothing listens
              on, that was not there before the run; each is removed
+  failed     what a test that failed in the first run left (a test killed at
+             its time-out leaves its program's folder, and what it started
+             runs on): the folder under the run's TMPDIR, whose "command"
+             names the test, the processes whose environment names that
+             folder, and, when any test failed, the X files, which name no
+             test; ended or removed as the others, and the failed test's
+             own result (its run again) decides, not this
 
 Usage: test_leftovers.py x-snapshot <file>
          writes the X files there now, one a line
        test_leftovers.py check <run folder> <bus address> <build folder>
                          <tests' start, seconds since the epoch> <x-snapshot>
-         prints "<kind>|<what>" a leftover; the status is 1 when any
+                         [<the first run's failed tests, CTest's names>]
+         prints "<kind>|<what>" a leftover; the status is 1 when any but
+         "failed" ones
        test_leftovers.py --self-test
 """
 import errno
+import fnmatch
 import glob
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -98,7 +109,8 @@ def _ancestors():
 
 
 def leftover_processes(run_folder, bus_address, build_folder, tests_start):
-    """(pid, what) of each process the run left running."""
+    """(pid, what, seal) of each process the run left running; seal is the
+    test program's folder its environment names, or ''."""
     boot = _boot_time()
     ticks = os.sysconf('SC_CLK_TCK')
     build = os.path.realpath(build_folder) + '/'
@@ -124,30 +136,90 @@ def leftover_processes(run_folder, bus_address, build_folder, tests_start):
         ours = any(mark in environment for mark in marks)
         ours = ours or (program.startswith(build) and started >= tests_start)
         if ours:
-            found.append((pid, command or program))
+            seal = ''
+            for variable in environment.split(b'\0'):
+                if variable.startswith(b'TVK_TEST_SEAL='):
+                    seal = variable[len(b'TVK_TEST_SEAL='):].decode(errors='replace')
+            found.append((pid, command or program, seal))
     return found
 
 
-def check(run_folder, bus_address, build_folder, tests_start, snapshot):
-    leftovers = []
-    for pid, what in leftover_processes(run_folder, bus_address, build_folder, tests_start):
-        leftovers.append('processes|%d %s' % (pid, what))
+def _end(pids):
+    """Asked first, as a user's session asks (an X server then removes its
+    lock file), then killed."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+    end = time.time() + 2
+    while time.time() < end and any(_alive(pid) for pid in pids):
+        time.sleep(0.05)
+    for pid in pids:
         try:
             os.kill(pid, signal.SIGKILL)
         except OSError:
             pass
+
+
+def seal_test(seal, failed):
+    """The failed test whose program made the folder `seal`, or ''."""
+    try:
+        with open(os.path.join(seal, 'command')) as command_file:
+            arguments = command_file.read().split('\n')
+    except OSError:
+        return ''
+    patterns = []
+    for argument in arguments:
+        if argument.startswith('--gtest_filter='):
+            positive = argument[len('--gtest_filter='):].split('-')[0]
+            patterns.extend(pattern for pattern in positive.split(':') if pattern)
+    for name in failed:
+        # CTest's name: the program's prefix, then the test's own, a
+        # variant after a last '/' where the program runs under several, and
+        # a parameter's value after "  #".
+        test = name.split('  #', 1)[0].strip()
+        test = test.split('.', 1)[1] if '.' in test else test
+        candidates = [test, test.rsplit('/', 1)[0]] if '/' in test else [test]
+        if any(fnmatch.fnmatchcase(c, p) for c in candidates for p in patterns):
+            return name
+    return ''
+
+
+def check(run_folder, bus_address, build_folder, tests_start, snapshot, failed=()):
+    leftovers = []
+    failed = [name for name in failed if name]
+    # The folders the failed tests' programs left, and whose each is.
+    temporary = os.path.join(run_folder, 'tmp')
+    failed_seals = {}
+    if failed and os.path.isdir(temporary):
+        for entry in sorted(os.listdir(temporary)):
+            path = os.path.join(temporary, entry)
+            name = seal_test(path, failed)
+            if name:
+                failed_seals[path] = name
+    processes = leftover_processes(run_folder, bus_address, build_folder, tests_start)
+    for pid, what, seal in processes:
+        if seal in failed_seals:
+            leftovers.append('failed|%s: process %d %s' % (failed_seals[seal], pid, what))
+        else:
+            leftovers.append('processes|%d %s' % (pid, what))
+    _end([pid for pid, _, _ in processes])
+    for path, name in failed_seals.items():
+        leftovers.append('failed|%s: its folder %s' % (name, os.path.basename(path)))
+        shutil.rmtree(path, ignore_errors=True)
     with open(snapshot) as before_file:
         before = set(line.strip() for line in before_file)
     for path in x_files():
         if path not in before and stale_x_file(path):
-            leftovers.append('x-files|%s' % path)
+            leftovers.append('%s|%s' % ('failed' if failed else 'x-files', path))
             try:
                 os.unlink(path)
             except OSError:
                 pass
     for line in leftovers:
         print(line)
-    return 1 if leftovers else 0
+    return 1 if any(not line.startswith('failed|') for line in leftovers) else 0
 
 
 def _self_test():
@@ -160,7 +232,7 @@ def _self_test():
         other = subprocess.Popen(['sleep', '60'], env=dict(os.environ, TMPDIR='/nowhere'))
         time.sleep(0.2)
         found = leftover_processes(folder, '', folder + '/build', time.time() + 3600)
-        pids = [pid for pid, _ in found]
+        pids = [pid for pid, _, _ in found]
         if pids != [ours.pid]:
             failures.append('processes found: %s, wanted [%d]' % (pids, ours.pid))
         other.kill()
@@ -184,6 +256,21 @@ def _self_test():
             lock.write('%10d\n' % 0x7ffffff0)
         if stale_x_file(folder + '/.X1-lock') or not stale_x_file(folder + '/.X2-lock'):
             failures.append('lock files told wrong')
+        # A program's folder names its test by the filter it was given; a
+        # variant's test is found without and with its variant.
+        seal = os.path.join(folder, 'seal')
+        os.mkdir(seal)
+        with open(os.path.join(seal, 'command'), 'w') as command:
+            command.write('/build/x_tests\n--gtest_filter=Desktops/Suite.Test/*:Other.Case-Not.This\n'
+                          '--desktop=twm\n')
+        cases = [(['lib.Desktops/Suite.Test/twm'], 'lib.Desktops/Suite.Test/twm'),
+                 (['lib.Desktops/Suite.Test/i3  # GetParam() = 3'], 'lib.Desktops/Suite.Test/i3  # GetParam() = 3'),
+                 (['lib.Other.Case'], 'lib.Other.Case'),
+                 (['lib.Not.This', 'lib.Suite.Test'], ''),
+                 ([], '')]
+        for failed, wanted in cases:
+            if seal_test(seal, failed) != wanted:
+                failures.append('seal of %s told as %r' % (failed, seal_test(seal, failed)))
     for failure in failures:
         print('FAIL:', failure)
     print('self-test:', 'failed' if failures else 'passed')
@@ -197,8 +284,12 @@ def main(args):
         with open(args[1], 'w') as out:
             out.writelines(path + '\n' for path in x_files())
         return 0
-    if len(args) == 6 and args[0] == 'check':
-        return check(args[1], args[2], args[3], float(args[4]), args[5])
+    if len(args) in (6, 7) and args[0] == 'check':
+        failed = []
+        if len(args) == 7:
+            with open(args[6]) as failed_file:
+                failed = [line.strip() for line in failed_file]
+        return check(args[1], args[2], args[3], float(args[4]), args[5], failed)
     print(__doc__, file=sys.stderr)
     return 2
 

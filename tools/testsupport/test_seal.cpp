@@ -25,6 +25,7 @@
 // removes the folder, so a forked child's exit leaves its parent's alone,
 // and a child killed before its end leaves nothing outside it.
 #include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
 #include <stdio.h>
@@ -85,6 +86,21 @@ void RemoveSeal() {
     nftw(g_folder, RemoveEntry, 32, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
 }
 
+// The program's arguments, one a line, in the folder's "command": a folder
+// left by a program killed before its end (a test at its time-out) tells
+// the run's check which test it was.
+void WriteCommand(int argc, char** argv) {
+    char path[PATH_MAX];
+    Join(path, g_folder, "command");
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) Refuse("make", path);
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
+        const size_t length = strlen(argv[i]);
+        if (write(fd, argv[i], length) != ssize_t(length) || write(fd, "\n", 1) != 1) Refuse("write", path);
+    }
+    close(fd);
+}
+
 void Seal(int argc, char** argv, char** environment) {
     // The C library has not set its own pointer yet.
     environ = environment;
@@ -122,6 +138,8 @@ void Seal(int argc, char** argv, char** environment) {
     MakeFolder(home, 0700);
     MakeFolder(temporary, 01777);
     MakeFolder(runtime, 0700);
+
+    WriteCommand(argc, argv);
 
     if (getenv("TVK_KEEP_HOME") == nullptr) setenv("HOME", home, 1);
     setenv("TMPDIR", temporary, 1);

@@ -121,6 +121,12 @@ TEST(TestSeal, TheProgramHasAFolderOfItsOwnWithAHomeATemporaryAndARuntimeFolder)
     TempFolder folder;
     ASSERT_TRUE(folder.Ok());
     EXPECT_TRUE(StartsWith(folder.Path(), seal + "/tmp/"));
+    // The program's arguments, one a line: whose a folder left by a killed
+    // program is.
+    std::string arguments = ReadText("/proc/self/cmdline");
+    for (char& c : arguments)
+        if (c == '\0') c = '\n';
+    EXPECT_EQ(ReadText(seal + "/command"), arguments);
 }
 
 // Started from a desktop's terminal: its bus, its folders and its sockets
