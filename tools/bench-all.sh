@@ -11,7 +11,7 @@
 # Each program's output goes to <out>/<program>.log beside its JSON. Exits 0
 # only if every program ran to its end, exited 0 and reported no benchmark
 # that stopped with an error. Programs that open a window run on a private
-# Xvfb server when there is no display.
+# Xvfb server of 1920 x 1080 when there is no display.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -64,7 +64,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
 display=()
 if [ -z "${DISPLAY:-}" ]; then
-  display=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
+  # A full-HD screen: the frame and grab benchmarks ask windows and back
+  # buffers of 1920 x 1080, and a window is never made larger than its screen.
+  display=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset")
 fi
 limit=()
 [ -n "$timeout_s" ] && limit=(timeout --kill-after=30 "$timeout_s")
