@@ -26,11 +26,13 @@ using tvk::quellmark::VovoVodur3Cache;
 constexpr int32_t kItems = 65534;
 
 void BM_ImportDigestAgainstPreparedInserts(benchmark::State& state) {
-    std::string folder = tvk::bench::TemporaryFilesTop() + "/price_digest_bench_XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-        tvk::bench::SkipRun(state, "no temporary folder");
+    // Removed whole, with the cache's files in it, when the run ends.
+    const tvk::bench::RunFolder run("price_digest_bench");
+    if (run.Path().empty()) {
+        tvk::bench::SkipRun(state, ("no temporary folder under " + run.Top()).c_str());
         return;
     }
+    const std::string& folder = run.Path();
     VovoVodur3Cache::m_homeDirectory = tvk::Filename(std::string(folder) + "/");
     VovoVodur3Cache::GetRootStorage().CreateDirectories();
     const std::string digestPath = std::string(folder) + "/digest.csv";
