@@ -383,8 +383,9 @@ endfunction()
 # that tests which start whole programs do not crowd each other past their own
 # waits.
 # Every executable links tvk_systemheap_startup (the heap installer and the
-# global allocation operators, as objects); every test program links
-# tvk_test_seal, which seals it from the user's desktop at its start (a
+# global allocation operators, as objects); every test program (and every
+# benchmark program) links tvk_test_seal, which seals it from the user's
+# desktop at its start (a
 # home, a temporary and a runtime folder of its own, no session bus: see
 # tools/testsupport/test_seal.cpp); in a sanitizer build a test program also
 # links tvk_keep_libraries_loaded (tools/testsupport).
@@ -615,8 +616,11 @@ function(tvk_benchmark_programs)
     set(_program bench_layer_${_layer})
     add_executable(${_program} ${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp)
     target_include_directories(${_program} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+    # Sealed as a test program is: what a benchmark's client or store
+    # writes (at the process's exit too) stays in the program's own folder,
+    # removed whole at its end.
     target_link_libraries(${_program} PRIVATE ${_subjects_of_${_layer}} benchmark::benchmark
-      tvk_systemheap_startup)
+      tvk_systemheap_startup tvk_test_seal)
     tvk_build_settings(${_program} benchmark/benchmark.h)
     list(APPEND _programs "$<TARGET_FILE:${_program}>")
     foreach(_subject IN LISTS _subjects_of_${_layer})

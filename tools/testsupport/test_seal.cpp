@@ -1,7 +1,8 @@
-// Linked into every test program (tvk_test_program): before anything else of
-// the process runs, the program is sealed from the desktop it was started
-// from. It gets a folder of its own under TMPDIR (/tmp when unset) holding a
-// home, a temporary folder and a runtime folder; HOME, TMPDIR and
+// Linked into every test program (tvk_test_program) and every benchmark
+// program: before anything else of the process runs, the program is sealed
+// from the desktop it was started from. It gets a folder of its own under
+// TMPDIR (/tmp when unset) holding a home, a temporary folder and a
+// runtime folder; HOME, TMPDIR and
 // XDG_RUNTIME_DIR name them, and every variable that names one of the
 // user's folders or services goes. With no bus address and a runtime folder
 // that holds no bus, the bus libraries find no session bus to reach; a test
