@@ -479,6 +479,11 @@ TEST_F(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed) {
     window.SetFullScreen(true);
     ASSERT_TRUE(seenFull(true));
     StillState(other, native.id);
+    // The window has read its own enter before the manager's leave comes (a
+    // pager's click is never within the frame the enter lands in): met
+    // first, the leave would read as the enter not carried out yet.
+    XSync(native.display, False);
+    window_thread::PumpEvents(10);
     askTheManager(false);
     ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen(); })) << "the manager's leave not followed";
     const SeenState restored = StillState(other, native.id);
