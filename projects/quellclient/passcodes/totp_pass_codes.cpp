@@ -89,7 +89,9 @@ void TotpPassCodes::Load() {
     if (ReadOwn(bytes, fromSecrets)) {
         PacketView packet = ViewOf(bytes);
         loaded = Deserialise(packet);
-        // Codes read from the clear file are stored (and the file goes).
+        // Codes read from the secret service are what it holds: only a
+        // change goes to it again. Codes read from the clear file go to it
+        // at the first save (and the file goes).
         if (loaded && fromSecrets) {
             m_stored = bytes;
             m_hasStored = true;
