@@ -146,7 +146,7 @@ namespace {
 // Async-signal-safe: the watched connection has been closed by the server,
 // or, before there is one, the local server that listened at the handlers'
 // set-up listens no more (a server since started on its number is another).
-// Neither asks the server: its socket or the kernel's table answers. The
+// Neither asks the server: its socket or the kernel answers. The
 // kernel marks the watched socket hung up the moment the server ends; a
 // connection of our own would cost the server an accept for every GL
 // message asked about, and reset a server that has no other client.
@@ -156,18 +156,9 @@ bool detail::IsServerGone() {
         pollfd p{fd, POLLRDHUP, 0};
         return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     }
-    if (g_serverSocketCount == 0) return false;
-    // The socket file's and the abstract name's, and one more bound since.
-    unsigned long listening[kServerSocketsKept + 2];
-    const int count = display_server::ListeningSockets(g_serverPath, listening, kServerSocketsKept + 2);
-    // A table that cannot be read tells nothing.
-    if (count < 0) return false;
-    for (int i = 0; i < g_serverSocketCount; ++i) {
-        for (int j = 0; j < count && j < kServerSocketsKept + 2; ++j) {
-            if (listening[j] == g_serverSockets[i]) return false;
-        }
-    }
-    return true;
+    // A server whose end cannot be told has not gone as far as we know.
+    return g_serverSocketCount > 0 &&
+           display_server::AnyStillListening(g_serverPath, g_serverSockets, g_serverSocketCount) == 0;
 }
 
 namespace {

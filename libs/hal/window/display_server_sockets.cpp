@@ -3,6 +3,12 @@
 #include "hal/window/display_server_sockets.h"
 
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +57,53 @@ bool NameIs(const SocketEntry& entry, const char* path, size_t pathLength) {
     if (entry.nameLength == pathLength && std::memcmp(entry.name, path, pathLength) == 0) return true;
     return entry.nameLength == pathLength + 1 && entry.name[0] == '@' &&
            std::memcmp(entry.name + 1, path, pathLength) == 0;
+}
+
+// Whether the socket with this id listens, asked of the kernel's socket
+// diagnostics: 1 if it does, 0 if it is gone or does not listen, -1 when
+// the kernel cannot be asked. The answer is queued before the question's
+// send returns, so the read never waits.
+int AskIfListening(unsigned long inode) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } question = {};
+    question.header.nlmsg_len = sizeof question;
+    question.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    question.header.nlmsg_flags = NLM_F_REQUEST;
+    question.request.sdiag_family = AF_UNIX;
+    question.request.udiag_states = ~0u;
+    question.request.udiag_ino = static_cast<__u32>(inode);
+    question.request.udiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    question.request.udiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel = {};
+    kernel.nl_family = AF_NETLINK;
+    ssize_t sent;
+    do {
+        sent = ::sendto(fd, &question, sizeof question, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
+    } while (sent < 0 && errno == EINTR);
+    alignas(nlmsghdr) char answer[512];
+    ssize_t received = -1;
+    if (sent == ssize_t(sizeof question)) {
+        do {
+            received = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
+        } while (received < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    if (received < ssize_t(sizeof(nlmsghdr))) return -1;
+    const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+    if (header->nlmsg_type == NLMSG_ERROR) {
+        if (received < ssize_t(NLMSG_LENGTH(sizeof(nlmsgerr)))) return -1;
+        // No socket has the id any more.
+        return static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error == -ENOENT ? 0 : -1;
+    }
+    if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || received < ssize_t(NLMSG_LENGTH(sizeof(unix_diag_msg)))) {
+        return -1;
+    }
+    const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(header));
+    return socket->udiag_ino == inode && socket->udiag_state == TCP_LISTEN ? 1 : 0;
 }
 
 }  // namespace
@@ -127,6 +180,28 @@ int ListeningSockets(const char* path, unsigned long* inodes, int capacity) {
     }
     ::close(fd);
     return found;
+}
+
+int AnyStillListening(const char* path, const unsigned long* inodes, int count) {
+    bool asked = true;
+    for (int i = 0; i < count; ++i) {
+        const int listening = AskIfListening(inodes[i]);
+        if (listening == 1) return 1;
+        asked = asked && listening == 0;
+    }
+    if (asked) return 0;
+    // The table instead: the sockets listening on the name now, ours among
+    // them or not.
+    constexpr int kCapacity = 8;
+    unsigned long now[kCapacity];
+    const int found = ListeningSockets(path, now, kCapacity);
+    if (found < 0) return -1;
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < found && j < kCapacity; ++j) {
+            if (now[j] == inodes[i]) return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace tvk::display_server

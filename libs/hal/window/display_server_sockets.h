@@ -34,4 +34,13 @@ bool ParseSocketLine(const char* line, size_t length, SocketEntry& entry);
 // read (a process out of descriptors, no /proc).
 int ListeningSockets(const char* path, unsigned long* inodes, int capacity);
 
+// Async-signal-safe: whether any of the sockets with these ids (found by
+// ListeningSockets for `path`) still listens: 1 if one does, 0 if none does
+// (each gone, or listening no more), -1 when it cannot be told. Each is
+// asked of the kernel's socket diagnostics by its id, a question that costs
+// the same however many sockets the machine has; where those cannot be
+// asked (a kernel without them, a sandbox that forbids them), the table
+// answers.
+int AnyStillListening(const char* path, const unsigned long* inodes, int count);
+
 }  // namespace tvk::display_server

@@ -4,8 +4,16 @@
 // leave no file behind and do not grow with TMPDIR).
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -15,6 +23,7 @@
 namespace tvk {
 namespace {
 
+using display_server::AnyStillListening;
 using display_server::ListeningSockets;
 using display_server::ParseSocketLine;
 using display_server::SocketEntry;
@@ -132,6 +141,66 @@ TEST(DisplayServerSockets, ANameBoundAndNotListenedOnIsNoServer) {
     ASSERT_TRUE(held.Ok());
     unsigned long inodes[4] = {};
     EXPECT_EQ(ListeningSockets(path.c_str(), inodes, 4), 0);
+}
+
+// Sockets of the kernel's diagnostics are refused to this process from now
+// on, as a sandbox may refuse them.
+bool ForbidSocketDiagnostics() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return false;
+    const int refused = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (refused >= 0) ::close(refused);
+    return refused < 0 && errno == EPERM;
+}
+
+// The server's sockets found once, asked after by their ids: the one that
+// listens does, a connection accepted on its name and a name bound alone do
+// not, and once closed it does not either. Asked of the kernel's
+// diagnostics, the id alone answers (whatever name is given); where those
+// are refused, the table does, by the name. 0 when all hold.
+int AskAfterTheSockets(bool diagnosticsRefused) {
+    const std::string path = OwnName("asked");
+    AbstractSocket server(path, true);
+    AbstractSocket held(OwnName("asked-held"), false);
+    if (!server.Ok() || !held.Ok()) return 10;
+    const int client = server.Connect();
+    const int accepted = server.Accept();
+    if (client < 0 || accepted < 0) return 11;
+    if (diagnosticsRefused && !ForbidSocketDiagnostics()) return 12;
+    const unsigned long listening[] = {server.Inode()};
+    struct stat status = {};
+    ::fstat(accepted, &status);
+    const unsigned long notListening[] = {static_cast<unsigned long>(status.st_ino), held.Inode()};
+    if (AnyStillListening(path.c_str(), listening, 1) != 1) return 13;
+    if (AnyStillListening(path.c_str(), notListening, 2) != 0) return 14;
+    if (AnyStillListening("/no-such-name", listening, 1) != (diagnosticsRefused ? 0 : 1)) return 15;
+    ::close(accepted);
+    ::close(client);
+    server.Close();
+    return AnyStillListening(path.c_str(), listening, 1) == 0 ? 0 : 16;
+}
+
+// Each in a process of its own: the refusal cannot be undone.
+TEST(DisplayServerSocketsDeathTest, TheSocketsFoundAreAskedAfterByTheirIds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        bool diagnosticsRefused;
+    };
+    const Case kCases[] = {{"asked of the kernel's diagnostics", false}, {"read from the table", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(::_exit(AskAfterTheSockets(c.diagnosticsRefused)), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
