@@ -111,14 +111,29 @@ inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& k
     return false;
 }
 
+// How a desktop's server runs. The tests' servers keep on as they are when
+// their last client leaves (-noreset); a server that resets then, as
+// xvfb-run's and a bare xinit session's do, drops every connection it has
+// accepted meanwhile. `cpu`, when not -1, is the one processor the server
+// runs on (as on a small machine or a one-core runner). A server that logs
+// its clients writes a line as each connects and leaves (ServerLog), a
+// connection that never said who it is among them.
+struct ServerOptions {
+    bool resetsWhenItsLastClientLeaves = false;
+    int cpu = -1;
+    bool logsItsClients = false;
+};
+
 class TestDesktop {
 public:
-    explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24") : m_kind(kind) {
+    explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24",
+                         const ServerOptions& server = {})
+        : m_kind(kind) {
         if (!m_folder.Ok() || mkdir((m_folder / "home").c_str(), 0700) != 0 ||
             mkdir((m_folder / "run").c_str(), 0700) != 0) {
             return;
         }
-        StartServer(screen);
+        StartServer(screen, server);
         if (m_name.empty()) return;
         m_ready = kind == WindowManagerKind::Bare || StartManager(kind);
     }
@@ -252,6 +267,8 @@ public:
     }
     // What the managers started so far wrote on their output.
     std::string ManagerLog() const { return ReadFile(m_managerLog); }
+    // What the server wrote, where it logs its clients.
+    std::string ServerLog() const { return ReadFile(m_serverLog); }
 
 private:
     // `env` replaces the variables it names; the output goes to `output`
@@ -429,12 +446,19 @@ private:
         return line;
     }
 
-    void StartServer(const std::string& screen) {
+    void StartServer(const std::string& screen, const ServerOptions& options) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        m_server = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "+extension",
-                          "GLX", "+render", "-noreset", "-nolisten", "tcp"},
-                         {});
+        std::vector<std::string> command;
+        if (options.cpu >= 0) command = {"/usr/bin/taskset", "-c", std::to_string(options.cpu)};
+        command.insert(command.end(), {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                       "+extension", "GLX", "+render", "-nolisten", "tcp"});
+        if (!options.resetsWhenItsLastClientLeaves) command.push_back("-noreset");
+        if (options.logsItsClients) {
+            command.insert(command.end(), {"-audit", "4"});
+            m_serverLog = TemporaryFile("server-log-XXXXXX", "");
+        }
+        m_server = Spawn(command, {}, m_serverLog);
         close(fds[1]);
         const std::string number = ReadLine(fds[0]);
         close(fds[0]);
@@ -613,6 +637,7 @@ private:
     std::string m_sessionBusAddress;
     std::string m_name;
     std::string m_managerLog;         // the managers' output, kept to the end
+    std::string m_serverLog;          // the server's, where it logs its clients
     std::vector<std::string> m_files;  // configurations, the log and the held lock's first name
     bool m_holdsNumber = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it

@@ -11,13 +11,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,6 +23,7 @@
 #include <utility>
 
 #include "hal/system/callstack/crash_handler.h"
+#include "hal/window/display_server_sockets.h"
 #include "logger/logger.h"
 
 #include "hal/window/display_connection_internal.h"
@@ -48,10 +46,13 @@ thread_local bool t_exitOnBreak = false;
 std::mutex g_handlerLock;  // guards g_handler
 std::function<void()> g_handler;
 
-// The local display server's socket, found once at the handlers' set-up
-// while the server answers; empty when the display is not a local one.
-sockaddr_un g_serverAddress = {};
-bool g_haveServerAddress = false;
+// The local display server's listening sockets (its socket file's and its
+// abstract name's), found once at the handlers' set-up; none when the
+// display is not a local one or nothing listens there.
+constexpr int kServerSocketsKept = 2;
+char g_serverPath[108] = {};
+unsigned long g_serverSockets[kServerSocketsKept] = {};
+int g_serverSocketCount = 0;
 
 // How long the process may take to end once the loss is said; 0: unbounded.
 std::atomic<int> g_endBoundMs{0};
@@ -143,24 +144,21 @@ namespace {
 }  // namespace
 
 // Async-signal-safe: the watched connection has been closed by the server,
-// or, before there is one, the local server takes no connection any more.
-// With a watched connection its socket alone answers: the kernel marks it
-// hung up the moment the server ends, and a probe connection would cost
-// the server an accept for every GL message asked about.
+// or, before there is one, the local server that listened at the handlers'
+// set-up listens no more (a server since started on its number is another).
+// Neither asks the server: its socket or the kernel answers. The
+// kernel marks the watched socket hung up the moment the server ends; a
+// connection of our own would cost the server an accept for every GL
+// message asked about, and reset a server that has no other client.
 bool detail::IsServerGone() {
     const int fd = g_watchedSocket.load();
     if (fd >= 0) {
         pollfd p{fd, POLLRDHUP, 0};
         return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     }
-    if (!g_haveServerAddress) return false;
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&g_serverAddress),
-                                   sizeof g_serverAddress) != 0 &&
-                         (errno == ECONNREFUSED || errno == ENOENT);
-    ::close(probe);
-    return refused;
+    // A server whose end cannot be told has not gone as far as we know.
+    return g_serverSocketCount > 0 &&
+           display_server::AnyStillListening(g_serverPath, g_serverSockets, g_serverSocketCount) == 0;
 }
 
 namespace {
@@ -180,25 +178,14 @@ void OnFault(int) {
     ExitLost();
 }
 
-void FindServerAddress() {
-    // ":N", ":N.S" or "unix:N": the server's socket in the usual folder.
-    const char* name = std::getenv("DISPLAY");
-    if (name == nullptr) return;
-    if (std::strncmp(name, "unix:", 5) == 0) name += 4;
-    if (name[0] != ':' || name[1] < '0' || name[1] > '9') return;
-    char number[16] = {};
-    for (size_t i = 0; i + 1 < sizeof number && name[i + 1] >= '0' && name[i + 1] <= '9'; ++i) number[i] = name[i + 1];
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number);
-    // Only a socket that answers now can tell later that it has gone.
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return;
-    if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        g_serverAddress = address;
-        g_haveServerAddress = true;
-    }
-    ::close(probe);
+// The local server's listening sockets, as the kernel lists them: only a
+// server that listens now can tell later that it has gone. Found without
+// connecting to it: the video system's connection comes next, and a server
+// with no other client would reset as ours closed, dropping it.
+void FindServerSockets() {
+    if (!display_server::SocketPathOf(std::getenv("DISPLAY"), g_serverPath, sizeof g_serverPath)) return;
+    const int count = display_server::ListeningSockets(g_serverPath, g_serverSockets, kServerSocketsKept);
+    g_serverSocketCount = count < 0 ? 0 : (count < kServerSocketsKept ? count : kServerSocketsKept);
 }
 
 // A write to a display server that has gone raises SIGPIPE, whose default
@@ -240,14 +227,14 @@ ExitOnBreak::ExitOnBreak() : m_previous(t_exitOnBreak) { t_exitOnBreak = true; }
 ExitOnBreak::~ExitOnBreak() { t_exitOnBreak = m_previous; }
 
 bool CheckServerGone() {
-    if (!IsDisplayLost() && g_haveServerAddress && IsServerGone()) MarkLost();
+    if (!IsDisplayLost() && g_serverSocketCount > 0 && IsServerGone()) MarkLost();
     return IsDisplayLost();
 }
 
 void InstallHandlers() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
-    FindServerAddress();
+    FindServerSockets();
     LetBrokenWritesFail();
 #if TVK_HAVE_X11
     XSetErrorHandler(&detail::OnXError);

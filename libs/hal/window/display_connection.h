@@ -55,10 +55,14 @@ _XDisplay* WatchedXDisplay();
 // default caught, so that a write to a server gone fails instead of ending
 // the process unsaid.
 void InstallHandlers();
-// Whether the display server that answered when the handlers were
+// Whether the display server that listened when the handlers were
 // installed has gone since (a wait or a failure that does not go through
 // the display library may be that): if so the loss is met as any other.
-// Returns IsDisplayLost().
+// Neither the set-up nor the check connects to the server: the watched
+// connection's socket tells, and before there is one the kernel's table of
+// local sockets (display_server_sockets.h); a connection of our own would
+// have a server with no other client reset as it closed, dropping the video
+// system's. Returns IsDisplayLost().
 bool CheckServerGone();
 // Scoped, on the calling thread: a break met inside a native call that
 // cannot go on after it (Xlib's reads assert when the OpenGL library's load

@@ -1,6 +1,7 @@
 list(APPEND HAL_SOURCES
   window/window_thread.cpp
   window/display_connection.cpp
+  window/display_server_sockets.cpp
   window/display_refusals.cpp
   window/window_destruction.cpp
   window/window.cpp
@@ -19,6 +20,7 @@ list(APPEND HAL_TESTS
   window/tests/window_key_translation_test.cpp
   window/tests/window_view_events_test.cpp
   window/tests/display_connection_test.cpp
+  window/tests/display_server_sockets_test.cpp
   window/tests/window_thread_test.cpp
   window/tests/test_desktop_number_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)

@@ -37,6 +37,7 @@
 #include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 #include "png_read.h"
+#include "spawn_program.h"
 #include "tcp_test_listener.h"
 #include "test_world.h"
 #include "wait_for.h"
@@ -50,6 +51,7 @@ extern char** environ;
 namespace tvk::e2e {
 
 using namespace std::chrono_literals;
+using tvk::test::Spawn;
 using tvk::test::TestDesktop;
 using tvk::test::WindowManagerKind;
 using tvk::test::XInput;
@@ -63,46 +65,6 @@ constexpr int kFrameHeight = 503;
 // the top, once it has eased into place) and the colour of its gold rim.
 constexpr int kBoxX = 202;
 constexpr int kBoxY = 171;
-
-// The program with this process's environment, each "NAME=value" of
-// extraEnv set in it (the last one of a name where it is set twice) and
-// each bare "NAME" taken out of it (a user's start without a variable the
-// test's own environment holds).
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& extra : extraEnv) {
-            const std::string name = extra.substr(0, extra.find('=')) + "=";
-            if (entry.compare(0, name.size(), name) == 0) replaced = true;
-        }
-        if (!replaced) env.push_back(entry);
-    }
-    for (size_t i = 0; i < extraEnv.size(); ++i) {
-        const std::string& extra = extraEnv[i];
-        if (extra.find('=') == std::string::npos) continue;
-        const std::string name = extra.substr(0, extra.find('=') + 1);
-        bool setLater = false;
-        for (size_t j = i + 1; j < extraEnv.size(); ++j) setLater |= extraEnv[j].compare(0, name.size(), name) == 0;
-        if (!setLater) env.push_back(extra);
-    }
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
 
 // The first line of a sanitizer's report in a program's output, or "".
 inline std::string SanitizerReport(const std::string& output) {

@@ -13,8 +13,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "abstract_socket.h"
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
 #include "logger/logger.h"
@@ -26,6 +30,7 @@
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
 #include "native_window.h"
+#include "window_manager.h"
 #include "x_window_destroyer.h"
 #define TVK_TEST_X11 1
 #endif
@@ -203,6 +208,117 @@ TEST(DisplayConnectionDeathTest, AWriteToAServerGoneFailsInsteadOfEndingTheProce
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// The socket name of display :N.
+std::string SocketPathOfDisplay(int number) { return "/tmp/.X11-unix/X" + std::to_string(number); }
+
+// A display number no server has (its socket file missing, its abstract
+// name free), whose abstract name `socket` binds now in this process,
+// listening or not; -1 when none was free.
+int TakeAFreeNumber(std::unique_ptr<test::AbstractSocket>& socket, bool listen) {
+    for (int tries = 0, number = 60000 + ::getpid() % 1000; tries < 1000; ++tries, ++number) {
+        if (::access(SocketPathOfDisplay(number).c_str(), F_OK) == 0) continue;
+        auto taken = std::make_unique<test::AbstractSocket>(SocketPathOfDisplay(number), listen);
+        if (taken->Ok()) {
+            socket = std::move(taken);
+            return number;
+        }
+    }
+    return -1;
+}
+
+// Before a connection is watched, whether the display's server has gone is
+// told by the kernel's table of sockets, never by a connection to the
+// server: ours, made and closed, would have a server with no other client
+// reset and drop the video system's connection, made just after. The server
+// that listened when the handlers were installed is gone once it listens no
+// more, though another may have taken its number since; a name that nothing
+// listened on then (a killed server's, held) is no server whose end could
+// be told. Each case in a process of its own: the handlers are installed
+// once a process.
+TEST(DisplayConnectionDeathTest, TheServerGoneIsToldWithoutConnectingToIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Then { Closes, AnotherTakesTheNumber, NothingListened };
+    struct Case {
+        const char* what;
+        Then then;
+        bool gone;
+    };
+    const Case kCases[] = {
+        {"the server ends", Then::Closes, true},
+        {"another server takes its number", Then::AnotherTakesTheNumber, true},
+        {"nothing listened on the name", Then::NothingListened, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                ::dup2(STDERR_FILENO, STDOUT_FILENO);  // the log, where the check reads
+                std::unique_ptr<test::AbstractSocket> server;
+                const int number = TakeAFreeNumber(server, c.then != Then::NothingListened);
+                if (number < 0) ::_exit(10);
+                ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+                display_connection::InstallHandlers();
+                if (display_connection::CheckServerGone()) ::_exit(11);
+                if (server->HasAConnectionWaiting()) ::_exit(12);
+                server->Close();
+                std::unique_ptr<test::AbstractSocket> next;
+                if (c.then == Then::AnotherTakesTheNumber) {
+                    next = std::make_unique<test::AbstractSocket>(SocketPathOfDisplay(number), true);
+                    if (!next->Ok()) ::_exit(13);
+                }
+                const bool gone = display_connection::CheckServerGone();
+                if (gone != display_connection::IsDisplayLost()) ::_exit(14);
+                if (next && next->HasAConnectionWaiting()) ::_exit(15);
+                ::_exit(gone == c.gone ? 0 : 16);
+            },
+            ::testing::ExitedWithCode(0), c.gone ? "Lost the connection to the display" : "");
+    }
+}
+
+#if TVK_TEST_X11
+// The same on a real X server, which logs each client that connects and
+// leaves: the handlers' set-up and the check leave no line there (the one
+// client it logs is the test's own, whose round trip comes after them), and
+// the server killed as a crashed one ends (its socket file left behind, its
+// abstract name held by the desktop) is told gone.
+TEST(DisplayConnectionDeathTest, ARealServerHearsNothingFromTheCheckAndIsToldGoneOnceKilled) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            int code = 0;
+            {
+                test::TestDesktop desktop(test::WindowManagerKind::Bare, "320x240x24", {.logsItsClients = true});
+                if (!desktop.Ok()) {
+                    code = 10;
+                } else {
+                    ::setenv("DISPLAY", desktop.Name().c_str(), 1);
+                    display_connection::InstallHandlers();
+                    const bool goneAtOnce = display_connection::CheckServerGone();
+                    Display* marker = XOpenDisplay(desktop.Name().c_str());
+                    if (marker != nullptr) XSync(marker, False);
+                    const std::string log = desktop.ServerLog();
+                    if (marker != nullptr) XCloseDisplay(marker);
+                    if (goneAtOnce) {
+                        code = 11;
+                    } else if (marker == nullptr || log.find(" connected") == std::string::npos) {
+                        code = 12;  // the log shows no client at all
+                    } else if (log.find("disconnected") != std::string::npos ||
+                               log.find(" connected") != log.rfind(" connected")) {
+                        std::fprintf(stderr, "the server's log:\n%s", log.c_str());
+                        code = 13;
+                    } else {
+                        desktop.Kill();
+                        if (!display_connection::CheckServerGone()) code = 14;
+                    }
+                }
+            }
+            ::_exit(code);
+        },
+        ::testing::ExitedWithCode(0), "Lost the connection to the display");
+}
+#endif
 
 }  // namespace
 }  // namespace tvk

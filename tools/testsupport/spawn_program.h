@@ -1,0 +1,56 @@
+#pragma once
+// A program started by a test, as a user's shell starts it: with the test's
+// own (sealed) environment, a few variables set or taken out of it, and its
+// output into a file of the test's.
+#include <spawn.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tvk::test {
+
+// The program with this process's environment, each "NAME=value" of
+// extraEnv set in it (the last one of a name where it is set twice) and
+// each bare "NAME" taken out of it (a user's start without a variable the
+// test's own environment holds). Its output and errors go to `output`
+// unless it is negative. The child's id, or -1.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : extraEnv) {
+            const std::string name = extra.substr(0, extra.find('=')) + "=";
+            if (entry.compare(0, name.size(), name) == 0) replaced = true;
+        }
+        if (!replaced) env.push_back(entry);
+    }
+    for (size_t i = 0; i < extraEnv.size(); ++i) {
+        const std::string& extra = extraEnv[i];
+        if (extra.find('=') == std::string::npos) continue;
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        bool setLater = false;
+        for (size_t j = i + 1; j < extraEnv.size(); ++j) setLater |= extraEnv[j].compare(0, name.size(), name) == 0;
+        if (!setLater) env.push_back(extra);
+    }
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    }
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+}  // namespace tvk::test
