@@ -37,6 +37,8 @@ namespace {
 constexpr int32_t FRAME_WIDTH = 765;
 constexpr int32_t FRAME_HEIGHT = 480;
 constexpr int32_t HEADER_HEIGHT = 23;
+// The row under the default-world line's letters: the frame's last row.
+constexpr int32_t DEFAULT_WORLD_BASELINE = HEADER_HEIGHT + FRAME_HEIGHT - 1;
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t RED = 0xFF0000;
@@ -255,10 +257,15 @@ void TitleScreen::WorldSwitchRender(const jstring::PixfontGeneric& large, const 
             large.DrawString(h.label, xo + h.x + 32, 17, int(WHITE), -1, target);
         }
     }
+    // The default world's line stands under the world rows, at the frame's
+    // foot: the frame holds 503 rows, and the grid ends by row 492 in every
+    // layout (22 rows reach lowest), so the small font's letters, 9 rows
+    // tall, fill rows 493 to 501, over no box and seen whole; only a
+    // descender's last row falls outside the frame.
     const int32_t defaultWorld = client != nullptr ? client->GetDefaultWorldId() : -1;
     small.DrawString(defaultWorld >= 1 ? "Current default world is " + std::to_string(defaultWorld)
                                        : std::string("No default world currently set"),
-                     xo + 280, 525, int(WHITE), -1, target);
+                     xo + 280, DEFAULT_WORLD_BASELINE, int(WHITE), -1, target);
     target.FillRect(xo + 708, 4, 50, 16, BLACK);
     small.CentreString("Cancel", xo + 733, 16, int(WHITE), -1, target);
 
