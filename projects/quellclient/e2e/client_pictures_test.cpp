@@ -2091,11 +2091,9 @@ std::vector<std::string> SmallFontInk(const std::string& text) {
 }
 
 // Whether the ink (rows of '#' and '.') stands somewhere within r of the
-// picture, bright exactly where it is set and dark elsewhere in its box;
-// its rows from the row below on, which the frame does not hold, are not
-// looked at.
+// picture, bright exactly where it is set and dark elsewhere in its box.
 bool ShowsInk(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r,
-              const std::vector<std::string>& ink, int below) {
+              const std::vector<std::string>& ink) {
     const int h = int(ink.size()), w = h > 0 ? int(ink[0].size()) : 0;
     const auto bright = [&](int x, int y) {
         const uint8_t* p = picture.Pixel(unsigned(x), unsigned(y));
@@ -2104,7 +2102,7 @@ bool ShowsInk(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolera
     for (int top = r.y; top + h <= r.y + r.height && top + h <= int(picture.height); ++top)
         for (int left = r.x; left + w <= r.x + r.width && left + w <= int(picture.width); ++left) {
             bool same = true;
-            for (int y = 0; y < h && top + y < below && same; ++y)
+            for (int y = 0; y < h && same; ++y)
                 for (int x = 0; x < w && same; ++x) same = bright(left + x, top + y) == (ink[size_t(y)][size_t(x)] == '#');
             if (same) return true;
         }
@@ -2153,15 +2151,14 @@ protected:
     }
     // Whether the switcher's default-world line reads text, the frame's
     // left edge at x: the text's glyphs in the small font, letter for
-    // letter, as far as the frame holds them (a descender's last row lies
-    // below it), from grabs until one shows them (for up to 10 s).
+    // letter and whole, from grabs until one shows them (for up to 10 s).
     bool TheDefaultWorldLineReads(int x, const std::string& text) {
         const std::vector<std::string> ink = SmallFontInk(text);
         if (ink.empty()) return false;
         return tvk::test::WaitFor([&] {
             tvk::test::RgbaImage picture;
             return m_link.Screenshot("default_world_line", picture) &&
-                   ShowsInk(picture, InFrame(kDefaultWorldLine, x), ink, kFrameHeight);
+                   ShowsInk(picture, InFrame(kDefaultWorldLine, x), ink);
         }, std::chrono::seconds(10), std::chrono::milliseconds(100));
     }
     // The run command's world as it starts it (with the options more),

@@ -223,17 +223,18 @@ TEST_F(WorldSwitcherTest, EmptyListDrawsAnEmptySwitcher) {
 
 // The default world's line, in the run's small font, lies under the world
 // rows and inside the title frame's 503 rows in every layout from one world
-// to a full grid (the 22-row layouts reach lowest): every pixel of it that
-// a switcher without boxes shows is there beside the boxes too, none within
-// the grid's rows, and a line with a default world has nothing below the
-// frame's foot.
+// to a full grid: every pixel of it that a switcher without boxes shows is
+// there beside the boxes too, none within the grid's rows, and nothing of
+// it lies below the frame's foot, but for the last row of the "y" of "No
+// default world currently set" under the 22-row layouts, whose boxes reach
+// lowest.
 TEST_F(WorldSwitcherTest, TheDefaultWorldLineStandsUnderTheWorldRowsInEveryLayout) {
     const shared_ptr<jstring::PixfontGeneric> small = jstring::test::MakeTypefaceFont(cachegen::kSansTypeface, 11);
     ASSERT_TRUE(small);
     constexpr int kFrameRows = 503;
     constexpr uint32_t kWhite = 0xFFFFFF;
     struct Ink {
-        int pixels = 0, top = kHeight, beyondFrame = 0;
+        int pixels = 0, top = kHeight, bottom = -1, beyondFrame = 0;
     };
     // White pixels below the header and outside the rectangle (x, y, w, h):
     // only the line draws white there.
@@ -245,6 +246,7 @@ TEST_F(WorldSwitcherTest, TheDefaultWorldLineStandsUnderTheWorldRowsInEveryLayou
                 if ((At(column, row) & 0xFFFFFFu) != kWhite) continue;
                 ++ink.pixels;
                 ink.top = std::min(ink.top, row);
+                ink.bottom = std::max(ink.bottom, row);
                 if (row >= kFrameRows) ++ink.beyondFrame;
             }
         return ink;
@@ -259,21 +261,29 @@ TEST_F(WorldSwitcherTest, TheDefaultWorldLineStandsUnderTheWorldRowsInEveryLayou
         const int gridBottom = gridTop + s.rows * 19 + (s.rows - 1) * s.rowGap;
         for (const int defaultWorld : {1234, -1}) {
             client().GetComputerSettings().GetDeviceOptions()->SetDefaultWorldId(defaultWorld);
-            // Without boxes: the line alone under the header.
-            TitleScreen::m_slBack = Array<graphics::Pix32>();
-            canvas.Cls();
-            TitleScreen::WorldSwitchRender(*font, *small, canvas);
-            const Ink alone = inkOutside(0, 0, 0, 0);
-            // With the boxes: the same pixels, all under the grid.
+            // With the boxes.
             TitleScreen::m_slBack = Array<graphics::Pix32>(16);
             for (int i = 0; i < 16; ++i) TitleScreen::m_slBack[uint64_t(i)] = Solid(88, 19, BackColour(i));
             canvas.Cls();
             TitleScreen::WorldSwitchRender(*font, *small, canvas);
             const Ink beside = inkOutside(s.left, gridTop, s.right - s.left, gridBottom - gridTop);
+            // Without boxes: the line alone under the header (the test's
+            // canvas is taller than the frame, so none of it is cut off).
+            TitleScreen::m_slBack = Array<graphics::Pix32>();
+            canvas.Cls();
+            TitleScreen::WorldSwitchRender(*font, *small, canvas);
+            const Ink alone = inkOutside(0, 0, 0, 0);
+            const bool lowest = s.rows == 22;
             EXPECT_GT(alone.pixels, 100) << n << " worlds, default " << defaultWorld;
+            EXPECT_EQ(alone.beyondFrame, 0) << n << " worlds, default " << defaultWorld;
+            // With the boxes: all of it, none among the boxes.
             EXPECT_EQ(beside.pixels, alone.pixels) << n << " worlds, default " << defaultWorld;
             EXPECT_GE(beside.top, gridBottom) << n << " worlds, default " << defaultWorld;
-            if (defaultWorld >= 1) EXPECT_EQ(alone.beyondFrame, 0) << n << " worlds";
+            if (!lowest || defaultWorld >= 1) {
+                EXPECT_EQ(beside.beyondFrame, 0) << n << " worlds, default " << defaultWorld;
+            } else {
+                EXPECT_EQ(beside.bottom, kFrameRows) << n << " worlds: more than a row below the frame";
+            }
         }
     }
 }
