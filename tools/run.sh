@@ -55,8 +55,10 @@ if [ -z "$config_uri" ]; then
   fi
   ports=$world_dir/ports.json
   rm -f "$ports"
+  # Its worlds keep their numbers (1 to 3, where those ports are free) from
+  # run to run, so a default world chosen in one run is there in the next.
   build/tools/testworld/testworld --fixture "$fixture/served" --store-fixture "$fixture/store" --ports-file "$ports" \
-    --world-script on --world-map "$description" --world-staff 2 2>"$world_dir/testworld.log" &
+    --world-script on --world-id 1 --world-map "$description" --world-staff 2 2>"$world_dir/testworld.log" &
   world_pid=$!
   for _ in $(seq 1 500); do
     [ -s "$ports" ] && break

@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
         }
         // The world's own port and two more, one for each world of the
         // list a login can reach.
-        front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port(), 3);
+        front = std::make_unique<tvk::testworld::SharedPortFront>(
+            world.Assets().Port(), world.Game().Port(), tvk::testworld::World::kRunWorldPorts,
+            uint16_t(settings.steadyWorldId));
         if (!front->IsListening()) {
             Log("cannot listen on a world port on loopback");
             return 1;

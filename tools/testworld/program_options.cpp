@@ -152,6 +152,13 @@ const ProgramOption kOptionTable[] = {
     {"--wanderer-shift", "<dx>,<dz>", "moves the wanderer's loop by whole tiles (-8 to 8 each)", &ReadWandererShift},
     {"--world-staff", "<level>", "every login gets that staff level (0 to 3)",
      [](const std::string& v, ProgramSettings& s) { return Number(v, s.worldStaff) && s.worldStaff <= 3; }},
+    {"--world-id", "<n>",
+     "with the world script, its worlds are numbered from n (1 to 997) on where their ports (40000 + n on) are "
+     "free, else from the first free block after n below 1000, the same from run to run",
+     [](const std::string& v, ProgramSettings& s) {
+         return Number(v, s.steadyWorldId) && s.steadyWorldId >= 1 &&
+                s.steadyWorldId + World::kRunWorldPorts - 1 <= World::kLastSteadyWorldId;
+     }},
     {"--config-fault", "<kind>", "the configuration address misbehaves",
      [](const std::string& v, ProgramSettings& s) {
          s.configFault = Find(kConfigFaults, v);

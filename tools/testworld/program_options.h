@@ -43,6 +43,7 @@ struct ProgramSettings {
     uint32_t worldTick = 0;
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
     uint32_t worldStaff = 0;
+    uint32_t steadyWorldId = 0;  // 0: the world's ids follow the ports it is given
     const ConfigFault* configFault = nullptr;
     bool worldListRefused = false;
     uint32_t worldListFailures = 0;  // the world list's next requests answered 500

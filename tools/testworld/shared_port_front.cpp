@@ -12,26 +12,41 @@
 
 namespace tvk::testworld {
 
-SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort, uint16_t count)
+SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort, uint16_t count, uint16_t steadyFirst)
     : m_assetPort(assetPort), m_gamePort(gamePort) {
+    // Each steady block leaves one number after it for the list's offline
+    // world, so two runs' lists never share a number.
+    bool listening = false;
+    if (steadyFirst >= 1) {
+        for (uint32_t first = steadyFirst; !listening && first + count - 1 <= World::kLastSteadyWorldId;
+             first += count + 1u) {
+            listening = ListenOnBlock(World::kAssetPortBase + first, count);
+        }
+    }
     // The world id is the port less the base, so the ports must lie above it.
     const uint32_t step = 7 + count;
-    for (uint32_t first = World::kAssetPortBase + 1 + uint32_t(::getpid() % 20000); first + count <= 65000;
-         first += step) {
-        for (uint32_t port = first; port < first + count; ++port) {
-            uint16_t bound = 0;
-            const int fd = ListenOnLoopback(uint16_t(port), bound);
-            if (fd < 0) break;
-            m_listens.push_back(fd);
-        }
-        if (m_listens.size() == count) {
-            m_port = uint16_t(first);
-            break;
-        }
-        for (int fd : m_listens) ::close(fd);
-        m_listens.clear();
+    for (uint32_t first = World::kAssetPortBase + World::kLastSteadyWorldId + 1 + uint32_t(::getpid() % 20000);
+         !listening && first + count <= 65000; first += step) {
+        listening = ListenOnBlock(first, count);
     }
-    if (!m_listens.empty()) m_thread = std::thread([this] { Run(); });
+    if (listening) m_thread = std::thread([this] { Run(); });
+}
+
+bool SharedPortFront::ListenOnBlock(uint32_t first, uint32_t count) {
+    for (uint32_t port = first; port < first + count; ++port) {
+        uint16_t bound = 0;
+        // The last run's connections to these ports may still be closing.
+        const int fd = ListenOnLoopback(uint16_t(port), bound, true);
+        if (fd < 0) break;
+        m_listens.push_back(fd);
+    }
+    if (m_listens.size() == count) {
+        m_port = uint16_t(first);
+        return true;
+    }
+    for (int fd : m_listens) ::close(fd);
+    m_listens.clear();
+    return false;
 }
 
 SharedPortFront::~SharedPortFront() {

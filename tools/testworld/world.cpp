@@ -31,7 +31,7 @@ cachegen::RsaKeyText DeploymentKey(const char* name, const std::function<void(co
 }  // namespace
 
 World::World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log)
-    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId), m_game(DeploymentKey("login", log)),
+    : m_assets(kAssetPortBase + kLastSteadyWorldId + 1, kAssetPortBase + kHighestWorldId), m_game(DeploymentKey("login", log)),
       m_appeal(m_web, DeploymentKey("accountAppeal", log)) {
     if (stored.empty()) {
         m_assets.SetGroup(255, 255, cachegen::EncodeMasterIndex({}));

@@ -3,9 +3,10 @@
 // its parameters pointing at this world's own ports, and the account web
 // service), the classic asset server (serving a fixture's containers) and the
 // scripted game server (holding the test deployment's private login key), all
-// on loopback with ports the system chooses. The asset port lies in 40001 to 49999, because the client
+// on loopback with ports the system chooses. The asset port lies in 41000 to 49999, because the client
 // derives its asset ports from the configured world id (40000 + world id);
-// the world id is chosen to match.
+// the world id is chosen to match, above the ids kept for worlds asked for
+// by number.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +31,12 @@ class World {
 public:
     static constexpr uint16_t kAssetPortBase = 40000;
     static constexpr uint16_t kHighestWorldId = 9999;
+    // World ids 1 to kLastSteadyWorldId are kept for worlds asked for by
+    // number (the run command's, whose default world must be there again at
+    // the next run); every other world takes its ports above them.
+    static constexpr uint16_t kLastSteadyWorldId = 999;
+    // The run's worlds a login reaches, each on a port of its own.
+    static constexpr uint16_t kRunWorldPorts = 3;
 
     // Log lines go to log (any thread).
     World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log);

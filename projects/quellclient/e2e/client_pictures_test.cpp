@@ -81,6 +81,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -90,6 +91,8 @@
 
 #include "golden_image.h"
 #include "ocr_text.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/jstring/tests/test_font.h"
 
 namespace {
 
@@ -2051,6 +2054,72 @@ constexpr tvk::test::GoldenTolerance::Rect kWorldButtonCaption {20, kFrameHeight
 // (338, 217); each box's number (its left 30 pixels) follows the test
 // world's port and is left out of the picture.
 constexpr int kSwitcherBoxX = 338, kSwitcherBoxY = 217, kSwitcherBoxStep = 24, kSwitcherBoxes = 4;
+// The switcher's default-world line, at the frame's foot from 280 on; its
+// number starts after "Current default world is " and follows the test
+// world's port too.
+constexpr tvk::test::GoldenTolerance::Rect kDefaultWorldLine {275, kFrameHeight - 17, 260, 20};
+// The title's "Set as default world?" box itself.
+constexpr tvk::test::GoldenTolerance::Rect kDefaultWorldBox {382 - 270, kFrameHeight - 82, 12, 12};
+
+// The pixels a text covers in the client's small font as the run's
+// fixture makes it (the sans typeface at 11 pixels): the rows of the box
+// round its ink, '#' where ink is; none when the font cannot be made.
+std::vector<std::string> SmallFontInk(const std::string& text) {
+    const tvk::shared_ptr<tvk::quellmark::jstring::PixfontGeneric> font =
+        tvk::quellmark::jstring::test::MakeTypefaceFont(tvk::cachegen::kSansTypeface, 11);
+    if (!font) return {};
+    constexpr int kWidth = 400, kHeight = 40;
+    tvk::SharedArray<uint32_t> pixels(uint64_t(kWidth) * kHeight);
+    tvk::quellmark::graphics::VYRPix2D canvas;
+    canvas.SetPixels(pixels, kWidth, kHeight);
+    canvas.Cls();
+    font->DrawString(text, 10, 25, 0xFFFFFF, -1, canvas);
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if ((canvas.GetPixel(x, y) & 0xFFFFFFu) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    std::vector<std::string> ink;
+    for (int y = top; y <= bottom; ++y) {
+        std::string row;
+        for (int x = left; x <= right; ++x) row += (canvas.GetPixel(x, y) & 0xFFFFFFu) != 0 ? '#' : '.';
+        ink.push_back(row);
+    }
+    return ink;
+}
+
+// Whether the ink (rows of '#' and '.') stands somewhere within r of the
+// picture, bright exactly where it is set and dark elsewhere in its box.
+bool ShowsInk(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r,
+              const std::vector<std::string>& ink) {
+    const int h = int(ink.size()), w = h > 0 ? int(ink[0].size()) : 0;
+    const auto bright = [&](int x, int y) {
+        const uint8_t* p = picture.Pixel(unsigned(x), unsigned(y));
+        return p[0] + p[1] + p[2] > 300;
+    };
+    for (int top = r.y; top + h <= r.y + r.height && top + h <= int(picture.height); ++top)
+        for (int left = r.x; left + w <= r.x + r.width && left + w <= int(picture.width); ++left) {
+            bool same = true;
+            for (int y = 0; y < h && same; ++y)
+                for (int x = 0; x < w && same; ++x) same = bright(left + x, top + y) == (ink[size_t(y)][size_t(x)] == '#');
+            if (same) return true;
+        }
+    return false;
+}
+
+// How many pixels of the rectangle differ between two pictures of one size.
+size_t PixelsApartIn(const tvk::test::RgbaImage& a, const tvk::test::RgbaImage& b,
+                     const tvk::test::GoldenTolerance::Rect& r) {
+    if (a.width != b.width || a.height != b.height) return 0;
+    size_t apart = 0;
+    for (int y = r.y; y < r.y + r.height && y < int(a.height); ++y)
+        for (int x = r.x; x < r.x + r.width && x < int(a.width); ++x)
+            if (std::memcmp(a.Pixel(unsigned(x), unsigned(y)), b.Pixel(unsigned(x), unsigned(y)), 3) != 0) ++apart;
+    return apart;
+}
+constexpr tvk::test::GoldenTolerance::Rect kDefaultWorldNumber {405, kFrameHeight - 14, 60, 14};
 
 class ClientWorldSwitcher : public ClientPictures {
 protected:
@@ -2065,51 +2134,98 @@ protected:
         std::string value;
         return SavedOption(m_home.Path(), "DefaultWorldId", value) ? value : "";
     }
-    // The switcher with the run's worlds against its golden, the frame's
-    // left edge at x.
-    void ExpectTheRunsSwitcher(int x) {
+    // The switcher with the run's worlds against its golden (name), the
+    // frame's left edge at x.
+    void ExpectTheRunsSwitcher(int x, const std::string& name = "27_world_switcher") {
         tvk::test::RgbaImage picture;
-        ASSERT_TRUE(m_link.Screenshot("27_world_switcher", picture));
+        ASSERT_TRUE(m_link.Screenshot(name, picture));
         tvk::test::GoldenTolerance tolerance;
         tolerance.channelTolerance = 8;
         tolerance.strayPixels = 40;
-        tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes}};
+        tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes},
+                             InFrame(kDefaultWorldNumber, x)};
         EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/27_world_switcher.png",
+                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
                                                      tolerance),
                   "");
     }
-    // The run's world (with the options more), the client started against
-    // it to its title screen, and the frame's left edge there in x.
-    void StartToTheTitle(const std::vector<std::string>& more, XInput& input, int& x) {
-        m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()), ScriptedWorldArgs(more));
+    // Whether the switcher's default-world line reads text, the frame's
+    // left edge at x: the text's glyphs in the small font, letter for
+    // letter and whole, from grabs until one shows them (for up to 10 s).
+    bool TheDefaultWorldLineReads(int x, const std::string& text) {
+        const std::vector<std::string> ink = SmallFontInk(text);
+        if (ink.empty()) return false;
+        return tvk::test::WaitFor([&] {
+            tvk::test::RgbaImage picture;
+            return m_link.Screenshot("default_world_line", picture) &&
+                   ShowsInk(picture, InFrame(kDefaultWorldLine, x), ink);
+        }, std::chrono::seconds(10), std::chrono::milliseconds(100));
+    }
+    // The run command's world as it starts it (with the options more),
+    // its worlds asked for by steady numbers from id on: a block of this
+    // test's own (not the run command's), one the world takes as asked.
+    // Their numbers have three digits, which fit their boxes beside the
+    // flag.
+    void StartTheSteadyWorld(const std::string& served, int& id, const std::vector<std::string>& more = {}) {
+        id = 101 + 4 * int(getpid() % 200);
+        for (int tries = 0; tries < 20; ++tries, id = id + 4 > 897 ? 101 : id + 4) {
+            ASSERT_NO_FATAL_FAILURE(StartTheSteadyWorldAgain(served, id, more));
+            if (m_world->GetPorts().worldId == id) return;
+        }
+        FAIL() << "no free block of steady world numbers";
+    }
+    void StartTheSteadyWorldAgain(const std::string& served, int id, const std::vector<std::string>& more = {}) {
+        m_world.reset();
+        std::vector<std::string> args = {"--world-id", std::to_string(id)};
+        args.insert(args.end(), more.begin(), more.end());
+        m_world = std::make_unique<tvk::test::TestWorld>(served, ScriptedWorldArgs(args));
         ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
+    }
+    // The client started to its title screen, and the frame's left edge
+    // there in x.
+    void StartToTheTitleAt(XInput& input, int& x) {
         ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
         tvk::test::RgbaImage title;
         ASSERT_TRUE(m_link.Screenshot("title", title));
         x = FrameOffset(title);
     }
+    // The run's world (with the options more), the client started against
+    // it to its title screen, and the frame's left edge there in x.
+    void StartToTheTitle(const std::vector<std::string>& more, XInput& input, int& x) {
+        int id = 0;
+        ASSERT_NO_FATAL_FAILURE(StartTheSteadyWorld(BuildFixture(RunDescription()), id, more));
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleAt(input, x));
+    }
 };
 
-TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorldIsKept) {
+// The run command's world numbers its worlds steadily: a default world
+// picked and kept in one run is listed under the same number by the next
+// run's world, the switcher says so at the frame's foot, and it can be
+// chosen and played again.
+TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndADefaultWorldIsThereAtTheNextRun) {
     XInput input(m_display.Name());
+    const std::string served = BuildFixture(RunDescription());
+    int own = 0;
+    ASSERT_NO_FATAL_FAILURE(StartTheSteadyWorld(served, own));
     int x = 0;
-    ASSERT_NO_FATAL_FAILURE(StartToTheTitle({}, input, x));
-    const int own = OwnWorldId();
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleAt(input, x));
 
-    // 1. The switcher, with the worlds the test world lists.
+    // 1. The switcher, with the worlds the test world lists and no default
+    // world yet.
     ClickTheWorldButton(input, x);
-    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds", 30s)) << m_link.Log();
+    ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds; no default world", 30s)) << m_link.Log();
     EXPECT_EQ(Occurrences(m_world->Log(), "/slr.ws"), 1u) << m_world->Log();
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x));
+    EXPECT_TRUE(TheDefaultWorldLineReads(x, "No default world currently set"));
 
     // 2. The second world picked: the title again, its button naming it,
     // and the next login goes to that world's port.
     const int picked = own + 1;
-    input.Click(x + kSwitcherBoxX + 44, kSwitcherBoxY + kSwitcherBoxStep + 9);
+    const auto pick = [&] { input.Click(x + kSwitcherBoxX + 44, kSwitcherBoxY + kSwitcherBoxStep + 9); };
     const std::string switched = "Switched to world " + std::to_string(picked) + " (127.0.0.1 port " +
                                  std::to_string(40000 + picked) + ")";
+    pick();
     ASSERT_TRUE(m_link.WaitForLog(switched, 30s)) << m_link.Log();
     std::this_thread::sleep_for(500ms);
 
@@ -2123,16 +2239,39 @@ TEST_F(ClientWorldSwitcher, TheButtonOpensTheTestWorldsListAndAPickedDefaultWorl
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << m_world->Log();
     ASSERT_NO_FATAL_FAILURE(QuitAndExpectACleanExit(input));
 
-    // 5. The next start with the same home: the picked world is still the
-    // default, as the switcher says.
-    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(*m_world, input));
+    // 5. The next run: the test world started again, as the run command
+    // starts it, lists the same worlds.
+    const std::string list = m_world->HttpGet("/slr.ws?order=LPWM");
+    ASSERT_EQ(list.rfind("HTTP/1.1 200", 0), 0u) << list;
+    ASSERT_NO_FATAL_FAILURE(StartTheSteadyWorldAgain(served, own));
+    ASSERT_EQ(m_world->GetPorts().worldId, own) << m_world->Log();
+    EXPECT_EQ(m_world->HttpGet("/slr.ws?order=LPWM"), list);
+
+    // 6. The client started again with the same home: the picked world is
+    // still the default, and the switcher says it where a player sees it.
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleAt(input, x));
+    tvk::test::RgbaImage untickedTitle;
+    ASSERT_TRUE(m_link.Screenshot("unticked_title", untickedTitle));
     EXPECT_EQ(SavedDefaultWorld(), std::to_string(picked));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    ClickTheWorldButton(input, FrameOffset(title));
+    ClickTheWorldButton(input, x);
     ASSERT_TRUE(m_link.WaitForLog("World switcher opened with 4 worlds; the default world is " +
                                       std::to_string(picked), 30s))
         << m_link.Log();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRunsSwitcher(x, "29_default_world"));
+    const std::string line = "Current default world is " + std::to_string(picked);
+    EXPECT_TRUE(TheDefaultWorldLineReads(x, line)) << line;
+    EXPECT_FALSE(TheDefaultWorldLineReads(x, "Current default world is " + std::to_string(own)));
+
+    // 7. It is chosen again from the list: the title's "Set as default
+    // world?" box, empty on the configuration's world, is ticked.
+    pick();
+    ASSERT_TRUE(m_link.WaitForLog(switched, 30s)) << m_link.Log();
+    const tvk::test::GoldenTolerance::Rect box = InFrame(kDefaultWorldBox, x);
+    EXPECT_TRUE(tvk::test::WaitFor([&] {
+        tvk::test::RgbaImage now;
+        return m_link.Screenshot("default_world_box", now) && PixelsApartIn(now, untickedTitle, box) > 10;
+    }, 10s, 100ms)) << "the default-world box stayed as it was";
 }
 
 TEST_F(ClientWorldSwitcher, AListThatCannotBeFetchedIsSaidOnceAndAskedAgainAtABackedOffPace) {

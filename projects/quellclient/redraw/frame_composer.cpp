@@ -46,11 +46,12 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
     graphics::Pix2D* target = GetFrameTarget();
     const bool titleState = m_client.GetMainStates().GetMainState() == STATE_TITLESCREEN || m_client.GetMainStates().GetMainState() == STATE_TITLESCREEN_LOGIN_ERROR;
     if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
-        // The switcher takes the whole title frame while it is open.
-        const auto large = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P12_FULL);
+        // The switcher takes the whole title frame while it is open, in the
+        // title screen's bold and small fonts.
+        const shared_ptr<jstring::PixfontGeneric>& large = m_client.GetAssetLoader().GetAssets().GetFontB12();
         const auto small = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P11_FULL);
-        if (large != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && small != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && large->second && small->second) {
-            TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
+        if (large && small != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && small->second) {
+            TitleScreen::WorldSwitchRender(*large, *small->second, *target);
         }
     } else if (m_client.GetMainStates().GetMainState() < 21 || m_client.GetMainStates().GetMainState() == STATE_ERROR) {
         // Before the fonts are in, the title screen shows only its loading

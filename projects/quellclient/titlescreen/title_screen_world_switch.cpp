@@ -37,6 +37,12 @@ namespace {
 constexpr int32_t FRAME_WIDTH = 765;
 constexpr int32_t FRAME_HEIGHT = 480;
 constexpr int32_t HEADER_HEIGHT = 23;
+// The title frame's rows: the header and the world grid's 480 under it.
+constexpr int32_t FRAME_ROWS = HEADER_HEIGHT + FRAME_HEIGHT;
+// The default world's line: its letters stand 9 rows tall on the small
+// font's baseline, the tail of its "y" 2 rows under it.
+constexpr int32_t LINE_LETTERS = 9;
+constexpr int32_t LINE_DESCENT = 2;
 constexpr uint32_t BLACK = 0x000000;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t RED = 0xFF0000;
@@ -74,6 +80,21 @@ void LoadSprites() {
     TitleScreen::m_slStars = LoadSet(*sprites, "sl_stars");
     TitleScreen::m_slLeftArrow = graphics::pixloader::Makepix32(*sprites, "leftarrow", "");
     TitleScreen::m_slRightArrow = graphics::pixloader::Makepix32(*sprites, "rightarrow", "");
+}
+
+// The first row under a layout's lowest boxes.
+int32_t GridBottom(const WorldSwitcherStructure& s) {
+    return HEADER_HEIGHT + s.top + s.rows * s.boxHeight + (s.rows - 1) * s.rowGap;
+}
+
+// The default world's line stands under the world rows at the frame's
+// foot, its descenders ending on the frame's last row. Only the 22-row
+// layouts' boxes reach lower than its letters' top (to row 492): there it
+// sits one row lower, its letters still clear of the boxes and a
+// descender's last row outside the frame.
+int32_t DefaultWorldBaseline(bool boxes, const WorldSwitcherStructure& s) {
+    const int32_t foot = FRAME_ROWS - LINE_DESCENT;
+    return boxes ? std::max(foot, GridBottom(s) + LINE_LETTERS) : foot;
 }
 
 int32_t SafeHeight(const javapal::RadiZeved* app) { return app != nullptr ? app->GetUISafeArea().height : FRAME_HEIGHT; }
@@ -255,10 +276,14 @@ void TitleScreen::WorldSwitchRender(const jstring::PixfontGeneric& large, const 
             large.DrawString(h.label, xo + h.x + 32, 17, int(WHITE), -1, target);
         }
     }
+    // Under the world rows, inside the frame (its 503 rows hold no room
+    // below the grid's 480).
+    WorldSwitcherStructure layout;
+    CalculateWorldSwitcherStructure(layout);
     const int32_t defaultWorld = client != nullptr ? client->GetDefaultWorldId() : -1;
     small.DrawString(defaultWorld >= 1 ? "Current default world is " + std::to_string(defaultWorld)
                                        : std::string("No default world currently set"),
-                     xo + 280, 525, int(WHITE), -1, target);
+                     xo + 280, DefaultWorldBaseline(!m_slBack.empty(), layout), int(WHITE), -1, target);
     target.FillRect(xo + 708, 4, 50, 16, BLACK);
     small.CentreString("Cancel", xo + 733, 16, int(WHITE), -1, target);
 

@@ -29,9 +29,17 @@ inline sockaddr_in LoopbackAddress(uint16_t port) {
 constexpr int kListenBacklog = 16;
 
 // A loopback listener on port (0: the system's choice); -1 on failure.
-inline int ListenOnLoopback(uint16_t port, uint16_t& bound) {
+// With reuseAddress it may take a port whose last connections are still
+// closing (TIME_WAIT), so a world asked for a port it held a moment ago
+// gets it again; a port another socket listens on stays refused.
+inline int ListenOnLoopback(uint16_t port, uint16_t& bound, bool reuseAddress = false) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return -1;
+    const int on = 1;
+    if (reuseAddress && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in address = LoopbackAddress(port);
     socklen_t length = sizeof(address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, kListenBacklog) != 0) {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "file_test_folder.h"
 #include "test_world.h"
 #include "testworld/assets/asset_server.h"
+#include "testworld/assets/loopback_listener.h"
 #include "testworld/program_options.h"
 #include "wait_for.h"
 
@@ -65,7 +67,8 @@ TEST(TestWorldProgram, ServesTheConfigurationDocumentPointingAtItsOwnPorts) {
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const TestWorld::Ports& ports = world.GetPorts();
     EXPECT_EQ(ports.asset, 40000 + ports.worldId);
-    EXPECT_GE(ports.worldId, 1);
+    // Above the numbers kept for worlds asked for by number.
+    EXPECT_GE(ports.worldId, 1000);
     EXPECT_LE(ports.worldId, 9999);
     EXPECT_EQ(ports.configUri, "http://127.0.0.1:" + std::to_string(ports.http) + "/jav_config.ws");
 
@@ -193,6 +196,7 @@ TEST(TestWorldProgram, TheRunsWorldListNamesWorldsALoginReachesAndItsFaultsFailO
     const auto u16 = [&](size_t at) { return int(uint8_t(body[at]) << 8 | uint8_t(body[at + 1])); };
     EXPECT_EQ(u16(4), 4);                // the count
     EXPECT_EQ(u16(6), ports.worldId);    // the world's own first
+    EXPECT_GE(ports.worldId, 1000);      // not asked for steady numbers
     for (int id = ports.worldId; id < ports.worldId + 3; ++id)
         EXPECT_EQ(ConnectResult(uint16_t(40000 + id)), 0) << "world " << id << " cannot be reached";
 
@@ -205,6 +209,87 @@ TEST(TestWorldProgram, TheRunsWorldListNamesWorldsALoginReachesAndItsFaultsFailO
     ASSERT_EQ(std::sscanf(refusingDocument.c_str() + at, "param=17=http://127.0.0.1:%u/slr.ws?order=LPWM", &port), 1);
     EXPECT_NE(port, refusing.GetPorts().http);
     EXPECT_EQ(ConnectResult(uint16_t(port)), ECONNREFUSED);
+}
+
+// The run's world list as served, whole.
+std::string RunWorldList(const TestWorld& world) { return Body(Get(world.GetPorts().http, "/slr.ws?order=LPWM")); }
+
+std::unique_ptr<TestWorld> SteadyWorld(int firstId) {
+    return std::make_unique<TestWorld>("", std::vector<std::string>{"--world-script", "on", "--world-id",
+                                                                    std::to_string(firstId)});
+}
+
+// Asked for steady numbers, the run's worlds have them again at the next
+// run, also when the last run ended with a connection to a world port still
+// open (its port then waits in TIME_WAIT); where a port of the block is
+// taken, the next block of steady numbers serves.
+TEST(TestWorldProgram, TheRunsWorldsKeepTheirNumbersFromRunToRunWhereTheirPortsAreFree) {
+    // A block of this test's own whose ports are free now (not the run
+    // command's): the first the world takes as asked.
+    int id = 101 + 4 * int(getpid() % 200);
+    std::unique_ptr<TestWorld> first;
+    for (int tries = 0; tries < 20; ++tries, id = id + 4 > 897 ? 101 : id + 4) {
+        first = SteadyWorld(id);
+        ASSERT_TRUE(first->IsRunning()) << first->Log();
+        if (first->GetPorts().worldId == id) break;
+    }
+    ASSERT_EQ(first->GetPorts().worldId, id) << "no free block of steady numbers";
+    const std::string list = RunWorldList(*first);
+    ASSERT_GE(list.size(), 8u);
+    EXPECT_EQ(int(uint8_t(list[4]) << 8 | uint8_t(list[5])), 4);   // the count
+    EXPECT_EQ(int(uint8_t(list[6]) << 8 | uint8_t(list[7])), id);  // the world's own first
+    EXPECT_NE(Get(first->GetPorts().http, "/jav_config.ws").find("\nparam=12=" + std::to_string(id) + "\n"),
+              std::string::npos);
+
+    // A connection to the world's port open while the run ends: the world
+    // closes its end first, so the port is left closing when the client
+    // lets go.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(40000 + id));
+    ASSERT_EQ(::connect(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    // An asset handshake, passed on to the asset server, whose answer says
+    // the connection is taken and piped.
+    const uint8_t handshake[] = {15, 0, 0, 0, 216};
+    ASSERT_EQ(::send(held, handshake, sizeof(handshake), MSG_NOSIGNAL), ssize_t(sizeof(handshake)));
+    pollfd answer = {held, POLLIN, 0};
+    char byte = 0;
+    ASSERT_EQ(::poll(&answer, 1, 10000), 1);
+    ASSERT_EQ(::recv(held, &byte, 1, 0), 1);
+    EXPECT_EQ(first->Stop(), 0);
+    first.reset();
+    ASSERT_EQ(::poll(&answer, 1, 10000), 1);
+    EXPECT_EQ(::recv(held, &byte, 1, 0), 0);  // the world's end came first
+    ::close(held);
+
+    // The next run: the same worlds.
+    std::unique_ptr<TestWorld> second = SteadyWorld(id);
+    ASSERT_TRUE(second->IsRunning()) << second->Log();
+    EXPECT_EQ(second->GetPorts().worldId, id) << second->Log();
+    EXPECT_EQ(RunWorldList(*second), list);
+    for (int world = id; world < id + 3; ++world)
+        EXPECT_EQ(ConnectResult(uint16_t(40000 + world)), 0) << "world " << world << " cannot be reached";
+    EXPECT_EQ(second->Stop(), 0);
+    second.reset();
+
+    // The block's second port taken: the next steady block, whole.
+    uint16_t bound = 0;
+    const int taken = tvk::testworld::ListenOnLoopback(uint16_t(40000 + id + 1), bound);
+    ASSERT_GE(taken, 0);
+    std::unique_ptr<TestWorld> third = SteadyWorld(id);
+    ASSERT_TRUE(third->IsRunning()) << third->Log();
+    const int moved = third->GetPorts().worldId;
+    EXPECT_GE(moved, id + 4);
+    EXPECT_LE(moved + 2, 999);
+    EXPECT_EQ((moved - id) % 4, 0) << moved;
+    const std::string movedList = RunWorldList(*third);
+    ASSERT_GE(movedList.size(), 8u);
+    EXPECT_EQ(int(uint8_t(movedList[6]) << 8 | uint8_t(movedList[7])), moved);
+    for (int world = moved; world < moved + 3; ++world)
+        EXPECT_EQ(ConnectResult(uint16_t(40000 + world)), 0) << "world " << world << " cannot be reached";
+    ::close(taken);
 }
 
 // The configuration peer that hangs: the configuration address takes the
@@ -312,7 +397,7 @@ TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
              {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"},
              {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"},
              {"--world-tick", "0"}, {"--world-tick", "fast"}, {"--config-fault", "slow"},
-             {"--login-fault", "loud"}}) {
+             {"--login-fault", "loud"}, {"--world-id", "0"}, {"--world-id", "998"}, {"--world-id", "one"}}) {
         TestWorld world("", args);
         EXPECT_FALSE(world.IsRunning()) << args[0];
         EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();

@@ -5,6 +5,7 @@
 // scroll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +219,73 @@ TEST_F(WorldSwitcherTest, EmptyListDrawsAnEmptySwitcher) {
     Click(340, 260);
     Loop();
     EXPECT_TRUE(TitleScreen::m_worldSwitcherOpen);
+}
+
+// The default world's line, in the run's small font, lies under the world
+// rows and inside the title frame's 503 rows in every layout from one world
+// to a full grid: every pixel of it that a switcher without boxes shows is
+// there beside the boxes too, none within the grid's rows, and nothing of
+// it lies below the frame's foot, but for the last row of the "y" of "No
+// default world currently set" under the 22-row layouts, whose boxes reach
+// lowest.
+TEST_F(WorldSwitcherTest, TheDefaultWorldLineStandsUnderTheWorldRowsInEveryLayout) {
+    const shared_ptr<jstring::PixfontGeneric> small = jstring::test::MakeTypefaceFont(cachegen::kSansTypeface, 11);
+    ASSERT_TRUE(small);
+    constexpr int kFrameRows = 503;
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    struct Ink {
+        int pixels = 0, top = kHeight, bottom = -1, beyondFrame = 0;
+    };
+    // White pixels below the header and outside the rectangle (x, y, w, h):
+    // only the line draws white there.
+    const auto inkOutside = [&](int x, int y, int w, int h) {
+        Ink ink;
+        for (int row = 23; row < kHeight; ++row)
+            for (int column = 0; column < kWidth; ++column) {
+                if (column >= x && column < x + w && row >= y && row < y + h) continue;
+                if ((At(column, row) & 0xFFFFFFu) != kWhite) continue;
+                ++ink.pixels;
+                ink.top = std::min(ink.top, row);
+                ink.bottom = std::max(ink.bottom, row);
+                if (row >= kFrameRows) ++ink.beyondFrame;
+            }
+        return ink;
+    };
+    for (const int n : {1, 4, 24, 100, 105, 106, 110, 130, 133, 150, 154, 168, 169}) {
+        std::vector<ListedWorld> worlds;
+        for (int i = 1; i <= n; ++i) worlds.push_back({uint16_t(i), 0, "h", "-", 0, 5});
+        InstallWorlds(worlds);
+        WorldSwitcherStructure s;
+        TitleScreen::CalculateWorldSwitcherStructure(s, n);
+        const int gridTop = 23 + s.top;
+        const int gridBottom = gridTop + s.rows * 19 + (s.rows - 1) * s.rowGap;
+        for (const int defaultWorld : {1234, -1}) {
+            client().GetComputerSettings().GetDeviceOptions()->SetDefaultWorldId(defaultWorld);
+            // With the boxes.
+            TitleScreen::m_slBack = Array<graphics::Pix32>(16);
+            for (int i = 0; i < 16; ++i) TitleScreen::m_slBack[uint64_t(i)] = Solid(88, 19, BackColour(i));
+            canvas.Cls();
+            TitleScreen::WorldSwitchRender(*font, *small, canvas);
+            const Ink beside = inkOutside(s.left, gridTop, s.right - s.left, gridBottom - gridTop);
+            // Without boxes: the line alone under the header (the test's
+            // canvas is taller than the frame, so none of it is cut off).
+            TitleScreen::m_slBack = Array<graphics::Pix32>();
+            canvas.Cls();
+            TitleScreen::WorldSwitchRender(*font, *small, canvas);
+            const Ink alone = inkOutside(0, 0, 0, 0);
+            const bool lowest = s.rows == 22;
+            EXPECT_GT(alone.pixels, 100) << n << " worlds, default " << defaultWorld;
+            EXPECT_EQ(alone.beyondFrame, 0) << n << " worlds, default " << defaultWorld;
+            // With the boxes: all of it, none among the boxes.
+            EXPECT_EQ(beside.pixels, alone.pixels) << n << " worlds, default " << defaultWorld;
+            EXPECT_GE(beside.top, gridBottom) << n << " worlds, default " << defaultWorld;
+            if (!lowest || defaultWorld >= 1) {
+                EXPECT_EQ(beside.beyondFrame, 0) << n << " worlds, default " << defaultWorld;
+            } else {
+                EXPECT_EQ(beside.bottom, kFrameRows) << n << " worlds: more than a row below the frame";
+            }
+        }
+    }
 }
 
 TEST_F(WorldSwitcherTest, ManyWorldsScrollOneColumn) {

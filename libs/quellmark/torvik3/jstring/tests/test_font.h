@@ -9,6 +9,7 @@
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/typeface_font_encoder.h"
 
 namespace tvk::quellmark::jstring::test {
 
@@ -96,6 +97,20 @@ inline shared_ptr<PixfontGeneric> MakeTestFont(bool formA = false, int formABase
     const TestFontFiles files = EncodeTestFont(formA, formABaseline);
     GamePacket s(files.sprites.data(), files.sprites.size());
     GamePacket m(files.metrics.data(), files.metrics.size());
+    return graphics::pixloader::MakepixfontGeneric(s, m);
+}
+
+// A font rasterised from an outline typeface at a pixel size, as the run
+// fixture's fonts are made (the sans typeface at 11 pixels is its small
+// font); empty when the typeface cannot be read.
+inline shared_ptr<PixfontGeneric> MakeTypefaceFont(const char* typeface, int pixelSize) {
+    cachegen::TypefaceFont face;
+    std::string error;
+    if (!cachegen::RasteriseTypeface(typeface, pixelSize, face, error)) return {};
+    const std::vector<uint8_t> sprites = cachegen::TypefaceFontSprites(face);
+    const std::vector<uint8_t> metrics = cachegen::TypefaceFontMetrics(face);
+    GamePacket s(sprites.data(), sprites.size());
+    GamePacket m(metrics.data(), metrics.size());
     return graphics::pixloader::MakepixfontGeneric(s, m);
 }
 
