@@ -23,6 +23,7 @@
 // After the project's headers: the X headers define macros that would
 // rename their words.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include "native_window.h"
 #include "window_manager.h"
@@ -140,6 +141,24 @@ public:
             if (parent == root || parent == 0) return true;
             frame = parent;
         }
+    }
+
+    // The minimum size the window's normal hints give, or 0 x 0.
+    std::pair<int, int> MinimumOf(::Window window) const {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (XGetWMNormalHints(m_display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) return {0, 0};
+        return {hints.min_width, hints.min_height};
+    }
+
+    // Returns once the manager has read every event of the display that
+    // came before the call (a loaded machine's manager answers late).
+    bool ManagerHasCaughtUp() const {
+        const ::Window probe = MapAProbe(m_display, 0, 0, 1, 1);
+        if (probe == None) return false;
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        return true;
     }
 
     Display* Get() const { return m_display; }
@@ -362,14 +381,26 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
     ASSERT_TRUE(first.ok);
     for (int resize = 1; resize <= 3; ++resize) {
         SCOPED_TRACE(testing::Message() << "resize " << resize);
-        XResizeWindow(observer.Get(), native, unsigned(700 + 20 * resize), unsigned(500 + 20 * resize));
+        const int width = 700 + 20 * resize, height = 500 + 20 * resize;
+        XResizeWindow(observer.Get(), native, unsigned(width), unsigned(height));
         XSync(observer.Get(), False);
+        // The client answers a resize it has read: a manager on a loaded
+        // machine makes it half a second late and more.
+        EXPECT_TRUE(PumpUntil(window, [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.width == width && seen.height == height && window.GetWidth() == float(width);
+        }, 10000ms)) << "the resize was not made";
         pump(30);
         window.SetMinClientSize(640, 480 + resize);
+        // The new minimum on the window, and whatever the manager makes of
+        // it made, before the place is read.
+        EXPECT_TRUE(PumpUntil(window, [&] { return observer.MinimumOf(native).second == 480 + resize; }, 3000ms))
+            << "the minimum was not set";
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
         pump(30);
         const SeenPlace seen = observer.Read(native);
         ASSERT_TRUE(seen.ok);
-        EXPECT_EQ(seen.width, 700 + 20 * resize);
+        EXPECT_EQ(seen.width, width);
         EXPECT_EQ(seen.x, first.x);
         EXPECT_EQ(seen.y, first.y) << "the window walked";
     }
