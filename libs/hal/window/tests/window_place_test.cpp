@@ -14,10 +14,12 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
+#include "wait_for.h"
 #include "window_fixture.h"
 
 // After the project's headers: the X headers define macros that would
@@ -259,6 +261,16 @@ bool PumpUntil(tvk::Window& window, Cond cond, std::chrono::milliseconds within)
     return cond();
 }
 
+// Once a window has settled and its placement has ended (its move
+// answered): where it stands, as `observer` sees it.
+void WaitUntilPlaced(tvk::Window& window, const Observer& observer, SeenPlace& first) {
+    PumpUntil(window, [] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, std::chrono::milliseconds(3000)))
+        << "the placement never ended";
+    first = observer.Read(XWindowOf(window));
+    ASSERT_TRUE(first.ok);
+}
+
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
@@ -406,6 +418,49 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
     }
 }
 
+// A resize from outside whose move the window reads before the resize (a
+// manager's restore moves the frame and resizes the content, and on a
+// loaded machine the app thread's frame comes between the two events): the
+// move's read of the place finds the new size, and the window keeps it, as
+// when both are read at once; it never asks for the size it had before.
+TEST_F(WindowPlace, AMoveReadAheadOfItsResizeLeavesTheNewSize) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
+    const ::Window native = XWindowOf(window);
+    SeenPlace first;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, first));
+    XResizeWindow(observer.Get(), native, 760, 560);
+    XSync(observer.Get(), False);
+    // Made by the server (a manager makes it in its own time), not yet read
+    // by the window.
+    ASSERT_TRUE(WaitFor([&] { return observer.Read(native).width == 760; }, 10s)) << "the resize was not made";
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    moved.window.windowID = SDL_GetWindowID(window.GetNativeWindow());
+    moved.window.data1 = first.x;
+    moved.window.data2 = first.y;
+    window_thread::RouteEvent(moved);
+    // The app thread's frame, on a thread of its own as in the client (it
+    // reads no event of the window thread's).
+    std::thread([&] {
+        this_thread::SetMainThread(true);
+        window.Update();
+    }).join();
+    this_thread::SetMainThread(true);
+    EXPECT_TRUE(PumpUntil(window, [&] { return window.GetWidth() == 760.0f; }, 3000ms));
+    ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+    PumpUntil(window, [] { return false; }, 300ms);
+    const SeenPlace seen = observer.Read(native);
+    ASSERT_TRUE(seen.ok);
+    EXPECT_EQ(seen.width, 760) << "undone";
+    EXPECT_EQ(seen.height, 560) << "undone";
+    EXPECT_EQ(window.GetWidth(), 760.0f);
+    EXPECT_EQ(window.GetHeight(), 560.0f);
+}
+
 // A resize from outside that the manager has not made yet (it answers late,
 // as on a loaded machine: here it is held stopped) is the one the window
 // ends at, whatever the client asks meanwhile, and its content stays where
@@ -421,10 +476,8 @@ TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
     const ::Window native = XWindowOf(window);
     const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     const auto settle = [&] { pumpUntil([] { return false; }, 300ms); };
-    settle();
-    ASSERT_TRUE(pumpUntil([&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
-    const SeenPlace first = observer.Read(native);
-    ASSERT_TRUE(first.ok);
+    SeenPlace first;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, first));
     struct Case {
         const char* name;
         std::function<void()> ask;
