@@ -533,10 +533,14 @@ TEST_P(ClientMaximise, AMaximiseAndARestoreByTheManagerLeaveTheWindowWhole) {
         EXPECT_FALSE(isMaximised);
         EXPECT_FALSE(fullScreen);
         EXPECT_EQ(restored, before);
-        // Drawn whole again, as before the maximise.
+        // Drawn whole again, as before the maximise, once the client has
+        // drawn a picture of the size given back (until then the window
+        // shows the corner of the maximised one).
         ASSERT_TRUE(input.FindWindow("Quellmark"));
-        EXPECT_LT(ShareChanged(pictureBefore, GrabTheWindow(input, restored)), 0.005)
-            << "of the window's picture changed after the restore";
+        double changed = 1.0;
+        tvk::test::WaitFor([&] { return (changed = ShareChanged(pictureBefore, GrabTheWindow(input, restored))) < 0.005; },
+                           10s, 100ms);
+        EXPECT_LT(changed, 0.005) << "of the window's picture changed after the restore";
     }
     const std::string log = ClientOutput();
     EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
