@@ -124,6 +124,28 @@ struct ServerOptions {
     bool logsItsClients = false;
 };
 
+// A window of `display`'s own at (x, y), returned once the server has
+// mapped it; None (and no window left) when it is not mapped within ten
+// seconds. A manager maps it only after it has read every event of the
+// display that came before the map, in order: its map says the manager has
+// caught up (without a manager it maps at once). The caller destroys it.
+inline ::Window MapAProbe(Display* display, int x, int y, unsigned width, unsigned height) {
+    const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    XMapWindow(display, probe);
+    XFlush(display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display, probe, MapNotify, &event)) return probe;
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&p, 1, 20);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return None;
+}
+
 class TestDesktop {
 public:
     explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24",
@@ -380,25 +402,11 @@ private:
         key.xkey.keycode = XKeysymToKeycode(display, XStringToKeysym("f"));
         key.xkey.same_screen = True;
         XSendEvent(display, check, False, NoEventMask, &key);
-        const ::Window probe = XCreateSimpleWindow(display, root, 300, 300, 100, 100, 0, 0, 0);
-        XSelectInput(display, probe, StructureNotifyMask);
-        XMapWindow(display, probe);
-        XFlush(display);
-        bool mapped = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!mapped && std::chrono::steady_clock::now() < deadline) {
-            while (!mapped && XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                mapped = event.type == MapNotify;
-            }
-            pollfd p{ConnectionNumber(display), POLLIN, 0};
-            if (!mapped) ::poll(&p, 1, 20);
-        }
+        const ::Window probe = MapAProbe(display, 300, 300, 100, 100);
         XWindowAttributes attributes;
-        const bool floating = mapped && XGetWindowAttributes(display, probe, &attributes) != 0 &&
+        const bool floating = probe != None && XGetWindowAttributes(display, probe, &attributes) != 0 &&
                               attributes.width == 100 && attributes.height == 100;
-        XDestroyWindow(display, probe);
+        if (probe != None) XDestroyWindow(display, probe);
         XSync(display, False);
         XCloseDisplay(display);
         return floating;

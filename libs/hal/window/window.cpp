@@ -553,7 +553,12 @@ void Window::Update() {
     if (window_thread::IsWindowThread()) window_thread::PumpEvents();
     if (!m_dirty.exchange(false)) return;
     const float w = m_width.load(), h = m_height.load();
-    m_sizeChangedListeners.CallListeners([w, h](SizeChangedHandler& fn) { return fn(w, h); });
+    // The listeners are told of the size; the window's own handler, which
+    // asks the server for a size, hears only asks (SetSize). A move read
+    // ahead of the resize that came with it (a manager's restore) leaves the
+    // size here the one before the resize: asked again, it would undo it.
+    m_sizeChangedListeners.CallListeners(
+        [this, w, h](SizeChangedHandler& fn) { return &fn != &m_ownSizeHandler && fn(w, h); });
     SaveWindowPosition();
 }
 

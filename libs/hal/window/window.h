@@ -119,8 +119,9 @@ public:
     void SetSafeAreaCallback(std::function<void()> callback) { m_safeAreaCallback = std::move(callback); }
 
     // App thread, once per frame: reports a size or move seen since the last
-    // frame to the size listeners, then saves the position. Pumps the native
-    // events first when the app thread is the window thread.
+    // frame to the size listeners (the window's own, which asks the server
+    // for what SetSize is given, is not told), then saves the position.
+    // Pumps the native events first when the app thread is the window thread.
     void Update();
     void SaveWindowPosition();
     // The content rectangle as four big-endian 32-bit values: x, y, width,

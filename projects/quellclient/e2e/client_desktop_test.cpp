@@ -533,10 +533,14 @@ TEST_P(ClientMaximise, AMaximiseAndARestoreByTheManagerLeaveTheWindowWhole) {
         EXPECT_FALSE(isMaximised);
         EXPECT_FALSE(fullScreen);
         EXPECT_EQ(restored, before);
-        // Drawn whole again, as before the maximise.
+        // Drawn whole again, as before the maximise, once the client has
+        // drawn a picture of the size given back (until then the window
+        // shows the corner of the maximised one).
         ASSERT_TRUE(input.FindWindow("Quellmark"));
-        EXPECT_LT(ShareChanged(pictureBefore, GrabTheWindow(input, restored)), 0.005)
-            << "of the window's picture changed after the restore";
+        double changed = 1.0;
+        tvk::test::WaitFor([&] { return (changed = ShareChanged(pictureBefore, GrabTheWindow(input, restored))) < 0.005; },
+                           10s, 100ms);
+        EXPECT_LT(changed, 0.005) << "of the window's picture changed after the restore";
     }
     const std::string log = ClientOutput();
     EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
@@ -579,9 +583,12 @@ TEST_P(ClientFirstStart, TheWindowIsMadeAtTheSizeItKeepsAndHasTheFocus) {
 class ClientFullScreen : public ClientMaximise {
 protected:
     // The found window's "Fullscreen?" box where the window shows it now
-    // (the title frame centred in whatever size it has): its top-left on the
-    // window, and its drawn pixels. False while no whole frame is drawn on
-    // it (the window changing size).
+    // (the title frame centred across whatever width it has): its top-left
+    // on the window, and its drawn pixels. False while no frame drawn for
+    // the window's present size shows: just after a change of size the
+    // window still shows the last picture drawn for the size before, at its
+    // top-left, whose box stands where the client no longer reads a click
+    // on it (on a loaded machine for a second and more).
     static bool FindTheFullScreenBox(XInput& input, int& x, int& y, std::vector<uint32_t>& pixels) {
         pixels.clear();
         Place now;
@@ -591,9 +598,11 @@ protected:
             return false;
         const tvk::test::RgbaImage shown{unsigned(now.width), unsigned(now.height), drawn};
         const int top = FrameTop(shown);
+        const int left = FrameOffset(shown, top);
+        if (std::abs(left - (now.width - kFrameWidth) / 2) > 1) return false;
         // The box's column is 112 px into the frame, its top 107 px above
         // the frame's bottom.
-        x = FrameOffset(shown, top) + 112;
+        x = left + 112;
         y = top + kFrameHeight - 107;
         if (x < 0 || y < 0 || x + kBoxSide > now.width || y + kBoxSide > now.height) return false;
         for (int row = y; row < y + kBoxSide; ++row)
@@ -710,13 +719,13 @@ TEST_P(ClientFullScreenKey, TheKeyTheBoxEscapeAndTheManagerActOnOneState) {
     std::vector<uint32_t> unticked, ticked;
     HoverAwayFromTheBox(input);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, unticked));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, unticked); }, 5s));
     // The box drawn ticked, by its own tick.
     ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
     ASSERT_TRUE(WaitForFullScreen(input, true)) << "the box: not full screen";
     ASSERT_TRUE(WaitForTheBox(input, unticked, false)) << "the box not drawn ticked after its tick";
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(FindTheFullScreenBox(input, x, y, ticked));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, ticked); }, 5s));
     ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
     ASSERT_TRUE(WaitForFullScreen(input, false)) << "the box: still full screen";
     ASSERT_TRUE(WaitForTheBox(input, unticked, true));

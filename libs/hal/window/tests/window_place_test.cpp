@@ -14,15 +14,18 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
+#include "wait_for.h"
 #include "window_fixture.h"
 
 // After the project's headers: the X headers define macros that would
 // rename their words.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include "native_window.h"
 #include "window_manager.h"
@@ -142,6 +145,24 @@ public:
         }
     }
 
+    // The minimum size the window's normal hints give, or 0 x 0.
+    std::pair<int, int> MinimumOf(::Window window) const {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (XGetWMNormalHints(m_display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0) return {0, 0};
+        return {hints.min_width, hints.min_height};
+    }
+
+    // Returns once the manager has read every event of the display that
+    // came before the call (a loaded machine's manager answers late).
+    bool ManagerHasCaughtUp() const {
+        const ::Window probe = MapAProbe(m_display, 0, 0, 1, 1);
+        if (probe == None) return false;
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        return true;
+    }
+
     Display* Get() const { return m_display; }
 
 private:
@@ -238,6 +259,16 @@ bool PumpUntil(tvk::Window& window, Cond cond, std::chrono::milliseconds within)
         window.Update();
     }
     return cond();
+}
+
+// Once a window has settled and its placement has ended (its move
+// answered): where it stands, as `observer` sees it.
+void WaitUntilPlaced(tvk::Window& window, const Observer& observer, SeenPlace& first) {
+    PumpUntil(window, [] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, std::chrono::milliseconds(3000)))
+        << "the placement never ended";
+    first = observer.Read(XWindowOf(window));
+    ASSERT_TRUE(first.ok);
 }
 
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
@@ -362,17 +393,72 @@ TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
     ASSERT_TRUE(first.ok);
     for (int resize = 1; resize <= 3; ++resize) {
         SCOPED_TRACE(testing::Message() << "resize " << resize);
-        XResizeWindow(observer.Get(), native, unsigned(700 + 20 * resize), unsigned(500 + 20 * resize));
+        const int width = 700 + 20 * resize, height = 500 + 20 * resize;
+        XResizeWindow(observer.Get(), native, unsigned(width), unsigned(height));
         XSync(observer.Get(), False);
+        // The client answers a resize it has read: a manager on a loaded
+        // machine makes it half a second late and more.
+        EXPECT_TRUE(PumpUntil(window, [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.width == width && seen.height == height && window.GetWidth() == float(width);
+        }, 10000ms)) << "the resize was not made";
         pump(30);
         window.SetMinClientSize(640, 480 + resize);
+        // The new minimum on the window, and whatever the manager makes of
+        // it made, before the place is read.
+        EXPECT_TRUE(PumpUntil(window, [&] { return observer.MinimumOf(native).second == 480 + resize; }, 3000ms))
+            << "the minimum was not set";
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
         pump(30);
         const SeenPlace seen = observer.Read(native);
         ASSERT_TRUE(seen.ok);
-        EXPECT_EQ(seen.width, 700 + 20 * resize);
+        EXPECT_EQ(seen.width, width);
         EXPECT_EQ(seen.x, first.x);
         EXPECT_EQ(seen.y, first.y) << "the window walked";
     }
+}
+
+// A resize from outside whose move the window reads before the resize (a
+// manager's restore moves the frame and resizes the content, and on a
+// loaded machine the app thread's frame comes between the two events): the
+// move's read of the place finds the new size, and the window keeps it, as
+// when both are read at once; it never asks for the size it had before.
+TEST_F(WindowPlace, AMoveReadAheadOfItsResizeLeavesTheNewSize) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    tvk::Window window(&app, systemParams, ResizedFromOutside());
+    const ::Window native = XWindowOf(window);
+    SeenPlace first;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, first));
+    XResizeWindow(observer.Get(), native, 760, 560);
+    XSync(observer.Get(), False);
+    // Made by the server (a manager makes it in its own time), not yet read
+    // by the window.
+    ASSERT_TRUE(WaitFor([&] { return observer.Read(native).width == 760; }, 10s)) << "the resize was not made";
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    moved.window.windowID = SDL_GetWindowID(window.GetNativeWindow());
+    moved.window.data1 = first.x;
+    moved.window.data2 = first.y;
+    window_thread::RouteEvent(moved);
+    // The app thread's frame, on a thread of its own as in the client (it
+    // reads no event of the window thread's).
+    std::thread([&] {
+        this_thread::SetMainThread(true);
+        window.Update();
+    }).join();
+    this_thread::SetMainThread(true);
+    EXPECT_TRUE(PumpUntil(window, [&] { return window.GetWidth() == 760.0f; }, 3000ms));
+    ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+    PumpUntil(window, [] { return false; }, 300ms);
+    const SeenPlace seen = observer.Read(native);
+    ASSERT_TRUE(seen.ok);
+    EXPECT_EQ(seen.width, 760) << "undone";
+    EXPECT_EQ(seen.height, 560) << "undone";
+    EXPECT_EQ(window.GetWidth(), 760.0f);
+    EXPECT_EQ(window.GetHeight(), 560.0f);
 }
 
 // A resize from outside that the manager has not made yet (it answers late,
@@ -390,10 +476,8 @@ TEST_F(WindowPlace, AResizeFromOutsideInFlightIsNeverUndoneByTheClient) {
     const ::Window native = XWindowOf(window);
     const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) { return PumpUntil(window, cond, within); };
     const auto settle = [&] { pumpUntil([] { return false; }, 300ms); };
-    settle();
-    ASSERT_TRUE(pumpUntil([&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
-    const SeenPlace first = observer.Read(native);
-    ASSERT_TRUE(first.ok);
+    SeenPlace first;
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, first));
     struct Case {
         const char* name;
         std::function<void()> ask;
