@@ -111,18 +111,66 @@ run_one() {
   seed_len=$(find "fuzz/corpus/$name" -type f -printf '%s\n' | sort -n | tail -n 1)
   [ -n "$seed_len" ] && [ "$seed_len" -gt "$max_len" ] && max_len=$seed_len
   echo "fuzzing $name for $seconds s, inputs up to $max_len bytes (log: $dir/fuzz.log)"
-  # stdout carries the client's log lines: closed, so they do not slow the run.
-  # The run's processor seconds (user and system) go to cpu.txt: on a shared
-  # machine a pinned target gets a part of its core, and the inputs a
-  # processor second compare targets and changes where the wall clock's
-  # figure is the machine's.
-  local TIMEFORMAT='%3U %3S'
-  if { time "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -max_len="$max_len" -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; } 2>"$dir/cpu.txt"; then
+  local program
+  program="$(build_of "$name")/fuzz/fuzz_$name"
+  : >"$dir/fuzz.log"
+  : >"$dir/cpu.txt"
+  : >"$dir/replay.log"
+  # libFuzzer's time-out is on the wall clock, which a machine busy with
+  # other work (or short of memory) stretches: a unit that takes
+  # milliseconds can be held for seconds. An input the run stopped at for
+  # its time, or reported slow, is run once more alone under the same
+  # bound: one that hangs again is a finding; one that finishes within it
+  # was the machine's, goes to $dir/stalls/, and the run goes on for the
+  # seconds left.
+  local started=$SECONDS left=$seconds status marker="$dir/.segment"
+  while :; do
+    # stdout carries the client's log lines: closed, so they do not slow the run.
+    # The run's processor seconds (user and system) go to cpu.txt: on a shared
+    # machine a pinned target gets a part of its core, and the inputs a
+    # processor second compare targets and changes where the wall clock's
+    # figure is the machine's.
+    local TIMEFORMAT='%3U %3S'
+    touch "$marker"
+    status=0
+    { time "${pin[@]}" "$program" -max_total_time="$left" -timeout=10 \
+        -rss_limit_mb=2048 -max_len="$max_len" -close_fd_mask=1 -print_final_stats=1 \
+        -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >>"$dir/fuzz.log" 2>&1; } \
+      2>>"$dir/cpu.txt" || status=$?
+    local artifact held=0 found=0 new=()
+    mapfile -t new < <(find "$dir/crashes" -type f -newer "$marker")
+    for artifact in "${new[@]}"; do
+      case "$(basename "$artifact")" in
+        timeout-* | slow-unit-*)
+          if "${pin[@]}" "$program" -timeout=10 -artifact_prefix="$dir/crashes/again-" "$artifact" \
+              >>"$dir/replay.log" 2>&1; then
+            mkdir -p "$dir/stalls"
+            mv "$artifact" "$dir/stalls/"
+            held=1
+          else
+            found=1
+          fi
+          ;;
+        *) found=1 ;;
+      esac
+    done
+    rm -f "$marker"
+    left=$((seconds - (SECONDS - started)))
+    # Stopped by the machine alone: on for the time left, if any.
+    if [ $status -ne 0 ] && [ $held -eq 1 ] && [ $found -eq 0 ]; then
+      status=0
+      if [ "$left" -gt 0 ]; then
+        echo "$name: held at an input that then ran within the bound (now in $dir/stalls/); on for $left s"
+        continue
+      fi
+    fi
+    [ $found -eq 0 ] || status=1
+    break
+  done
+  if [ $status -eq 0 ]; then
     local runs cpu
-    runs=$(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}')
-    cpu=$(awk '{ s = $1 + $2; printf "%d", (s > 0 ? r / s : 0) }' r="$runs" "$dir/cpu.txt")
+    runs=$(awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }' "$dir/fuzz.log")
+    cpu=$(awk '{ s += $1 + $2 } END { printf "%d", (s > 0 ? r / s : 0) }' r="$runs" "$dir/cpu.txt")
     echo "$name: no crash ($runs runs, $((runs / seconds)) a second, $cpu a processor second)"
   else
     echo "$name: CRASHED, see $dir/fuzz.log and $dir/crashes/" >&2

@@ -316,6 +316,8 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     // reductions read exact texels of the level before. The last level
     // lands in the frame's average target.
     const render::Texture* input = source;
+    // The offsets go to the shaders as they are, which takes them on 16
+    // bytes: more than a std::array of vectors is aligned to by its type.
     for (unsigned i = 0; i < LEVELS; ++i) {
         render::ShaderProgram& program = i == 0 ? *m_firstLevel : (i + 1 == LEVELS ? *m_reduceExp : *m_reduceLog);
         const render::RenderTargets& target = i + 1 == LEVELS ? *frame.m_average : *m_intermediateRTs[i];
@@ -323,12 +325,12 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
         const int width = int(input->GetDesc().m_Width);
         const int height = int(input->GetDesc().m_Height);
         if (i == 0) {
-            const auto offsets = Calc3x3OffsetsNearestNeighbour(width, height);
+            alignas(16) const auto offsets = Calc3x3OffsetsNearestNeighbour(width, height);
             program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(*SV_U_SAMPLE_OFFSETS_3X3),
                                               unsigned(offsets.size()), &offsets[0].x);
         } else {
             target.Invalidate();
-            const auto offsets = Calc4x4OffsetsNearestNeighbour(width, height);
+            alignas(16) const auto offsets = Calc4x4OffsetsNearestNeighbour(width, height);
             program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(*SV_U_SAMPLE_OFFSETS_4X4),
                                               unsigned(offsets.size()), &offsets[0].x);
         }

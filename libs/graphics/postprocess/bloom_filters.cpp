@@ -215,7 +215,9 @@ void GaussianBlurFilter::BlurMultiPass13Tap(render::RenderContext& context, cons
     const render::Texture* across = temporary->GetColourTargetTextures()[0];
     for (int p = 0; p < std::max(passes, 1); ++p) {
         const render::Texture* input = p == 0 ? source : target;
-        auto taps = CalcGaussianOffsetsWeights13Tap(int(input->GetDesc().m_Width), 0, blurAmount);
+        // On 16 bytes, as the shader takes them: more than a std::array of
+        // vectors is aligned to by its type.
+        alignas(16) auto taps = CalcGaussianOffsetsWeights13Tap(int(input->GetDesc().m_Width), 0, blurAmount);
         program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
         if (array) program->SetShaderConstFloat1(*SV_U_SOURCE_TEX_SLICE, float(srcTextureArraySlice));
         m_quad->RenderTextureToQuad(context, state, temporary.get(), input, bilinear, &viewport, *program,

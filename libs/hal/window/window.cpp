@@ -164,7 +164,8 @@ void Window::ReadNativeGeometry() {
                                            ? m_placement.Decoration()
                                            : window::Borders{double(left), double(top), double(right), double(bottom)};
     const math::Rect<int> area = window::NativeWorkAreaOf(window::PointI(x, y), window::PointI(w, h));
-    m_largestContent.store(window::LargestContentIn(area.width, area.height, decoration));
+    const math::Point<int> largest = window::LargestContentIn(area.width, area.height, decoration);
+    m_largestContent.store(SizePair{largest.x, largest.y});
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);

@@ -74,7 +74,10 @@ public:
     int GetClientHeight() const { return m_clientHeight.load(); }
     // The largest content the work area of the window's screen holds, its
     // decoration counted (as last read): a size asked past it is cut to it.
-    math::Point<int> GetLargestClientSize() const { return m_largestContent.load(); }
+    math::Point<int> GetLargestClientSize() const {
+        const SizePair largest = m_largestContent.load();
+        return {largest.x, largest.y};
+    }
     // (x, y) is the frame's top-left corner, y downwards from the top of the
     // first display.
     void SetPosition(int x, int y);
@@ -202,7 +205,16 @@ private:
     std::atomic<float> m_height{0.0f};
     std::atomic<int32_t> m_clientWidth{0};
     std::atomic<int32_t> m_clientHeight{0};
-    std::atomic<math::Point<int>> m_largestContent{math::Point<int>{0, 0}};
+    // Written by the window thread, read whole by the render thread. The pair
+    // is aligned to its size: an atomic of a 4-aligned pair of ints is a
+    // plain 8-byte load under one compiler and a call into libatomic, which
+    // nothing links, under another.
+    struct alignas(8) SizePair {
+        int32_t x;
+        int32_t y;
+    };
+    static_assert(sizeof(SizePair) == alignof(SizePair), "a lock-free atomic is aligned to its size");
+    std::atomic<SizePair> m_largestContent{SizePair{0, 0}};
     bool m_resizable = true;
     WindowOwner* m_app = nullptr;
     SavePositionHook m_saveHook;

@@ -16,8 +16,8 @@ std::array<float, N> BillboardIdentities() {
 // A default matrix is the identity.
 const std::array<math::Matrix43T<float>, AnimationManager::IDENTITY_BONE_COUNT>
     AnimationManager::IDENTITY_STATE_BONES {};
-const std::array<float, AnimationManager::IDENTITY_LABEL_FLOATS> AnimationManager::IDENTITY_STATE_LABELS {};
-const std::array<float, AnimationManager::IDENTITY_BILLBOARD_LABEL_FLOATS>
+alignas(16) const std::array<float, AnimationManager::IDENTITY_LABEL_FLOATS> AnimationManager::IDENTITY_STATE_LABELS {};
+alignas(16) const std::array<float, AnimationManager::IDENTITY_BILLBOARD_LABEL_FLOATS>
     AnimationManager::IDENTITY_STATE_BILLBOARD_LABELS = BillboardIdentities<IDENTITY_BILLBOARD_LABEL_FLOATS>();
 const std::array<uint8_t, AnimationManager::IDENTITY_BONE_COUNT> AnimationManager::IDENTITY_SKIP_TWEENBONE {};
 

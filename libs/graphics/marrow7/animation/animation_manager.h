@@ -21,9 +21,13 @@ public:
     static constexpr unsigned IDENTITY_BILLBOARD_LABEL_FLOATS = 80;
 
     static const std::array<math::Matrix43T<float>, IDENTITY_BONE_COUNT> IDENTITY_STATE_BONES;
-    static const std::array<float, IDENTITY_LABEL_FLOATS> IDENTITY_STATE_LABELS;
+    // The label arrays go to the shaders as they are, four floats a
+    // constant, which must start on 16 bytes: a std::array of floats is
+    // aligned to 4 by its type, which one compiler raises for a large
+    // variable and another does not.
+    alignas(16) static const std::array<float, IDENTITY_LABEL_FLOATS> IDENTITY_STATE_LABELS;
     // Ten billboard identities of eight floats: (0, 0, 1, 1, 0, 0, 0, 0).
-    static const std::array<float, IDENTITY_BILLBOARD_LABEL_FLOATS> IDENTITY_STATE_BILLBOARD_LABELS;
+    alignas(16) static const std::array<float, IDENTITY_BILLBOARD_LABEL_FLOATS> IDENTITY_STATE_BILLBOARD_LABELS;
     static const std::array<uint8_t, IDENTITY_BONE_COUNT> IDENTITY_SKIP_TWEENBONE;
 
     // The shared empty animation the sequence types hand out for a sequence

@@ -18,6 +18,8 @@ public:
         : ProtTable(this, id, size, name, "ClientProt creation error") {}
 
     TVK_CLIENT_PROT_LIST(TVK_DECLARE_PROT)
+
+    TVK_DECLARE_PROT_LOOKUP
 };
 
 }  // namespace tvk

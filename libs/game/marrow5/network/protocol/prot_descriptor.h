@@ -67,7 +67,10 @@ const T* FindProt(const fixed_vector<const T*, N>& lookup, int32_t id) {
 // One table of descriptors of class D (derived from Base, NamedProt or
 // HandledProt) and its lookup: each descriptor registers as it is built.
 // The lookup is made on first use, so that it exists before the first
-// descriptor, wherever the table's statics stand in the start-up order.
+// descriptor, wherever the table's statics stand in the start-up order. It
+// is D's own (D::TheLookup, TVK_DEFINE_PROT_LOOKUP), defined beside the
+// descriptors: a program that reads the lookup links their file too, whose
+// statics fill it.
 template <class D, class Base, size_t N>
 class ProtTable : public Base {
 public:
@@ -75,26 +78,31 @@ public:
     using Lookup = fixed_vector<const D*, N>;
     using Self = D;
 
-    static const Lookup& GetLookup() { return TheLookup(); }
+    static const Lookup& GetLookup() { return D::TheLookup(); }
     // Null for an id no descriptor has.
-    static const D* GetByID(int32_t id) { return FindProt(TheLookup(), id); }
+    static const D* GetByID(int32_t id) { return FindProt(D::TheLookup(), id); }
 
 protected:
     // Registers `self` (the descriptor being built): `id` must be the number
     // of descriptors already built.
     ProtTable(const D* self, int32_t id, int32_t size, const char* name, const char* error) : Base(id, size, name) {
-        RegisterProt(TheLookup(), id, self, error);
+        RegisterProt(D::TheLookup(), id, self, error);
     }
     ~ProtTable() = default;
-
-private:
-    static Lookup& TheLookup() {
-        static Lookup lookup;
-        return lookup;
-    }
 };
 
 }  // namespace tvk::detail
 
 // Declares a table's descriptors inside its class, one X-list row each.
 #define TVK_DECLARE_PROT(id, name, size) static const Self name;
+// Declares the table's lookup inside its class, and defines it in the
+// descriptors' source file.
+#define TVK_DECLARE_PROT_LOOKUP \
+private:                        \
+    friend ProtTable;           \
+    static Lookup& TheLookup();
+#define TVK_DEFINE_PROT_LOOKUP(D) \
+    D::Lookup& D::TheLookup() {   \
+        static Lookup lookup;     \
+        return lookup;            \
+    }

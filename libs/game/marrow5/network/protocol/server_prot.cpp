@@ -2,6 +2,8 @@
 
 namespace tvk {
 
+TVK_DEFINE_PROT_LOOKUP(ServerProt)
+
 #define TVK_DEFINE_SERVER_PROT(id, name, size) const ServerProt ServerProt::name(id, size, #name);
 TVK_SERVER_PROT_LIST(TVK_DEFINE_SERVER_PROT)
 #undef TVK_DEFINE_SERVER_PROT

@@ -19,6 +19,8 @@ public:
         : ProtTable(this, id, size, name, "ServerProt creation error") {}
 
     TVK_SERVER_PROT_LIST(TVK_DECLARE_PROT)
+
+    TVK_DECLARE_PROT_LOOKUP
 };
 
 }  // namespace tvk

@@ -33,6 +33,8 @@ public:
     ZoneProt(int32_t id, int32_t size, const char* name) : ProtTable(this, id, size, name, "ZoneProt creation error") {}
 
     TVK_ZONE_PROT_LIST(TVK_DECLARE_PROT)
+
+    TVK_DECLARE_PROT_LOOKUP
 };
 
 }  // namespace tvk

@@ -72,7 +72,9 @@ namespace {
 void UploadBones(render::ShaderProgram& program, const math::Matrix43T<float>* bones, size_t count) {
     constexpr size_t MOST = AnimationManager::IDENTITY_BONE_COUNT;
     count = std::min(count, MOST);
-    std::array<float, MOST * 12> rows;
+    // Four floats a constant, each on 16 bytes (a local std::array is
+    // aligned to 4 by its type, whatever one compiler gives it).
+    alignas(16) std::array<float, MOST * 12> rows;
     for (size_t b = 0; b < count; ++b) {
         float* out = &rows[b * 12];
         for (unsigned i = 0; i < 3; ++i) {

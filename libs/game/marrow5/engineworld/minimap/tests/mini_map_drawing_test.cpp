@@ -531,11 +531,16 @@ std::vector<uint8_t> InterfaceRows(const std::vector<uint8_t>& rows, int width, 
     return out;
 }
 
+// The fixture header's classes are each file's own (an unnamed namespace),
+// and GoogleTest refuses one suite of two files' fixture classes: the
+// suite here has a name of its own.
+class MiniMapDebugViewTest : public MiniMapTest {};
+
 // Each debug switch shows its target as a square over the host's
 // interface, 100 pixels down: the base and its depth a quarter of the
 // interface wide, the composite half that; shown together they stand left
 // to right in that order, 10 pixels apart.
-TEST_F(MiniMapTest, TheDebugViewsShowTheBaseItsDepthAndTheCompositeOverTheHostsInterface) {
+TEST_F(MiniMapDebugViewTest, TheDebugViewsShowTheBaseItsDepthAndTheCompositeOverTheHostsInterface) {
     ASSERT_NO_FATAL_FAILURE(Start());
     if (IsSkipped()) return;
     graphics::ScaleManager& scale = m_core->GetScaleManager();
