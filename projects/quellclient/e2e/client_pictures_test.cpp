@@ -1136,14 +1136,16 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
               "");
 
     // The menu on the held wanderer, the pointer come to rest on it first:
-    // the menu lists what the last frame found under the pointer, and the
-    // version-7 frame takes a while under the software renderer.
-    input.Hover(frameX + kHeldWandererX, kHeldWandererY);
-    std::this_thread::sleep_for(3000ms);
-    input.RightClick(frameX + kHeldWandererX, kHeldWandererY);
-    std::this_thread::sleep_for(1500ms);
-    const std::string menu = RunProbe(world).menu;
+    // the menu lists what the last frame found under the pointer, so the
+    // click waits for a frame that found the wanderer there (a version-7
+    // frame, or any frame on a loaded machine, can take seconds), and the
+    // menu for the client's next cycle, which takes the click.
     const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
+    input.Hover(frameX + kHeldWandererX, kHeldWandererY);
+    EXPECT_NE(WaitForMenu(world, "Talk-to " + wanderer).find("Talk-to " + wanderer), std::string::npos)
+        << "the wanderer is not under the pointer";
+    input.RightClick(frameX + kHeldWandererX, kHeldWandererY);
+    const std::string menu = WaitForMenu(world, "Examine " + wanderer);
     EXPECT_NE(menu.find("Talk-to " + wanderer), std::string::npos) << menu;
     EXPECT_NE(menu.find("Examine " + wanderer), std::string::npos) << menu;
     input.Hover(frameX + kHeldWandererX + 250, kHeldWandererY + 150);

@@ -583,8 +583,31 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
         std::this_thread::sleep_for(1000ms);
         ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+        ASSERT_NO_FATAL_FAILURE(ToggleTheConsole(input, true));
+    }
+
+    // Alt and the grave accent, and the console's line for the toggle. The
+    // client takes the keys at its next tick, which a loaded machine may
+    // put seconds away (the first version-7 frames after a switch build
+    // their tools and programs): the line must come within a few of the
+    // client's frames, however long each takes.
+    void ToggleTheConsole(XInput& input, bool open) {
+        const std::string line = open ? "Developer console opened" : "Developer console closed";
+        const size_t before = Count(line);
         input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+        ASSERT_TRUE(WaitForCountWithinFrames(line, before + 1)) << m_link.Log();
+    }
+
+    // Whether the client's log comes to hold `text` `count` times within
+    // `frames` frames of the client's, each seen as a picture of a coming
+    // frame; false too when no frame comes within the grabber's wait (the
+    // client stalled).
+    bool WaitForCountWithinFrames(const std::string& text, size_t count, int frames = 20) {
+        for (int frame = 0; Count(text) < count; ++frame) {
+            tvk::test::RgbaImage picture;
+            if (frame == frames || !m_link.Screenshot("frame", picture)) return Count(text) >= count;
+        }
+        return true;
     }
 
     // In game for staff, the scene switched to the version-7 engine from
@@ -595,8 +618,7 @@ protected:
         input.Type("userenderer mw7");
         input.Key(XK_Return);
         ASSERT_TRUE(m_link.WaitForLog("Version-7 scene after the map build: ", 90s)) << m_link.Log();
-        input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(ToggleTheConsole(input, false));
         EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
     }
 
@@ -675,14 +697,12 @@ protected:
     // once the map has been built again for it.
     void SwitchEngine(XInput& input, bool heptar) {
         const std::string mark = heptar ? "Version-7 scene after the map build: " : "Switching to STATE_GAME";
-        const size_t built = Count(mark), opened = Count("Developer console opened");
-        input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(WaitForCount("Developer console opened", opened + 1)) << m_link.Log();
+        const size_t built = Count(mark);
+        ASSERT_NO_FATAL_FAILURE(ToggleTheConsole(input, true));
         input.Type(heptar ? "userenderer mw7" : "userenderer");
         input.Key(XK_Return);
         ASSERT_TRUE(WaitForCount(mark, built + 1, 90s)) << m_link.Log();
-        input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(WaitForCount("Developer console closed", opened + 1)) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(ToggleTheConsole(input, false));
     }
 
     // The shortcut tapped; the client must end by itself.

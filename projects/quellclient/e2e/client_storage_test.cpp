@@ -2,10 +2,11 @@
 // run command starts it (its arguments, no automation link, no video driver
 // named): a read-only disk holding the folder empty, the same holding the
 // files of an earlier run, and a file where the folder should be. Each must
-// end within 5 s of its start with exit code 255 (the -1 the client ends
-// with when its asset store cannot be set up), one ERROR line that names the
-// folder and the system's reason, and no failed assertion, trap or crash
-// record. The three run side by side on one desktop against one test world.
+// end by itself with exit code 255 (the -1 the client ends with when its
+// asset store cannot be set up), one ERROR line that names the folder and
+// the system's reason, then the orderly stop and nothing begun after the
+// line, and no failed assertion, trap or crash record. The three run side by
+// side on one desktop against one test world.
 //
 // Then the client with its home on a 512 KiB disk, which the asset cache
 // fills while the game loads: in game it says each store's failure at most
@@ -110,7 +111,6 @@ TEST_F(ClientStorage, ACacheFolderThatCannotBeWrittenEndsTheClientInOrder) {
 
     const std::vector<std::string> args = {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members",
                                            "english", "quellmark", "--configURI", world.GetPorts().configUri};
-    const auto start = std::chrono::steady_clock::now();
     for (Case& c : cases) {
         if (c.readOnly && !c.readOnly->Mounted()) continue;
         c.log = open((c.home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
@@ -119,22 +119,31 @@ TEST_F(ClientStorage, ACacheFolderThatCannotBeWrittenEndsTheClientInOrder) {
                       c.log);
         ASSERT_GT(c.pid, 0) << c.name;
     }
+    // The line comes once the client has made its window, its GL contexts
+    // and its engines and fetched its configuration: seconds on a loaded
+    // machine. What must follow it at once is the stop, in the order of a
+    // close: the renderer shut down on the main thread before the GPU
+    // objects go, and no state begun. The wait's limit is one no
+    // start reaches, only a client that never stops.
+    const std::string kLine = "Couldn't set up CaskLocalloader. Quitting... (";
     for (Case& c : cases) {
         if (c.pid <= 0) continue;
-        int status = 0;
-        const bool ended = tvk::test::WaitFor([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; },
-                                              std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::seconds(5) - (std::chrono::steady_clock::now() - start)),
-                                              std::chrono::milliseconds(5));
-        if (!ended) Stop(c.pid);
+        const EndSeen end = WaitForTheEnd(c.pid, c.home / "client.log", kLine, 60s);
+        if (!end.ended) Stop(c.pid);
         close(c.log);
         std::ifstream logFile(c.home / "client.log");
         std::stringstream text;
         text << logFile.rdbuf();
         const std::string log = text.str();
-        ASSERT_TRUE(ended) << c.name << ": still running 5 s after the start\n" << log;
+        ASSERT_TRUE(end.ended) << c.name << ": did not end by itself\n" << log;
+        const int status = end.status;
         ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal "
                                        << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << log;
+        const std::string after = LogAfter(log, kLine);
+        EXPECT_NE(after.find("VYRRenderer attempting shutdown"), std::string::npos)
+            << c.name << ": no orderly stop after the line\n" << log;
+        EXPECT_EQ(after.find("Switching to"), std::string::npos) << c.name << ": a state begun after the line\n"
+                                                                   << after;
         EXPECT_EQ(WEXITSTATUS(status), 255) << c.name << "\n" << log;
         EXPECT_EQ(Occurrences(log, "[ERROR]["), 1u) << c.name << "\n" << log;
         EXPECT_EQ(Occurrences(log, "Couldn't set up CaskLocalloader. Quitting... (Error initializing remote loader: "

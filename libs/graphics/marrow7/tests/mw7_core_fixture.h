@@ -147,11 +147,15 @@ protected:
     }
 
     // Whole core frames (logic, store, frame, end of frame) until `done`,
-    // checked inside the frame, or 300 frames; the uploads run on the
-    // worker contexts meanwhile.
+    // checked inside the frame. What the frames wait for is done on other
+    // threads (the store's loopback peer and its workers, the uploads on
+    // the worker contexts), at a pace a loaded machine sets, not the
+    // frames': no count of frames is enough for it. The limit is a time
+    // that only a wait whose work never comes reaches.
     template <class Done>
     bool FramesUntil(Done done) {
-        for (int frame = 0; frame < 300; ++frame) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             m_core->MainLogic();
             m_provider->Service();
@@ -159,8 +163,8 @@ protected:
             const bool finished = done();
             m_core->OnEndFrame();
             if (finished) return true;
+            if (std::chrono::steady_clock::now() >= giveUp) return false;
         }
-        return false;
     }
 
     // The core's module of `type`, switched on (a switch that does not take

@@ -496,18 +496,26 @@ TEST_P(RenderDeviceExit, EndsWithTheExitsCode) {
         {
             if (!ownThread) std::exit(3);
             // The thread's context is made through this one, which serves
-            // it and then waits while the thread exits. The thread exits
-            // once the serving has ended: the exit's handlers destroy the
-            // device, which the serving would otherwise still be touching.
+            // it and then waits while the thread exits. The thread starts
+            // from within the serving, as the device's own pool contexts
+            // do: a request made before this thread takes them is refused.
+            // It exits once the serving has ended: the exit's handlers
+            // destroy the device, which the serving would otherwise still
+            // be touching.
             std::atomic<bool> made{false};
             std::atomic<bool> served{false};
-            std::thread thread([&made, &served] {
-                if (!RenderDevice::Instance().CreateSecondaryRenderContext()) std::_Exit(4);
-                made = true;
-                while (!served.load()) std::this_thread::yield();
-                std::exit(3);
+            std::thread thread;
+            Device().ServeSecondaryContextRequestsUntil([&thread, &made, &served] {
+                if (!thread.joinable()) {
+                    thread = std::thread([&made, &served] {
+                        if (!RenderDevice::Instance().CreateSecondaryRenderContext()) std::_Exit(4);
+                        made = true;
+                        while (!served.load()) std::this_thread::yield();
+                        std::exit(3);
+                    });
+                }
+                return made.load();
             });
-            Device().ServeSecondaryContextRequestsUntil([&made] { return made.load(); });
             served = true;
             thread.join();
         },
