@@ -153,12 +153,16 @@ for service in org.freedesktop.portal.Desktop org.freedesktop.portal.Documents \
   printf '[D-BUS Service]\nName=%s\nExec=%s %s\n' "$service" "$bus_folder/stand-in" "$service" \
     > "$bus_folder/share/dbus-1/services/$service.service"
 done
+# On an abstract socket, as the tests' own buses (tools/testsupport/private_bus_config.h):
+# a socket's path has room for 107 bytes, which a TMPDIR of a user's own
+# (/tmp/user/1000, a folder in the home) and this run's folder in it may
+# not leave, and an abstract name leaves no file behind.
 {
   echo '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"'
   echo ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">'
   echo '<busconfig>'
   echo '  <type>session</type>'
-  echo "  <listen>unix:dir=$bus_folder</listen>"
+  echo "  <listen>unix:abstract=tvk-run-bus-$$-${run_folder##*/}</listen>"
   echo '  <auth>EXTERNAL</auth>'
   echo "  <servicedir>$bus_folder/share/dbus-1/services</servicedir>"
   echo '  <policy context="default">'
@@ -169,7 +173,7 @@ done
   echo '</busconfig>'
 } > "$bus_folder/session.conf"
 dbus-daemon --config-file="$bus_folder/session.conf" --nofork --nopidfile --print-address=3 \
-  3>"$bus_folder/address" </dev/null >/dev/null 2>&1 &
+  3>"$bus_folder/address" </dev/null >"$bus_folder/log" 2>&1 &
 bus_pid=$!
 # The bus and its stand-ins end with the run, however it ends.
 end_run_bus() {
@@ -180,11 +184,13 @@ end_run_bus() {
 trap 'end_run_bus; rm -rf "$run_folder"' EXIT
 for _ in $(seq 100); do
   [ -s "$bus_folder/address" ] && break
+  kill -0 "$bus_pid" 2>/dev/null || break
   sleep 0.1
 done
 bus_address=$(head -1 "$bus_folder/address")
 if [ -z "$bus_address" ]; then
-  echo "== FAILED: the run's session bus did not start"
+  echo "== FAILED: the run's session bus did not start; dbus-daemon wrote:"
+  sed 's/^/   /' "$bus_folder/log"
   exit 1
 fi
 # Mesa's shader cache is the build's: in a fresh home a test program's own,

@@ -240,15 +240,22 @@ def _self_test():
         ours.wait()
         other.wait()
         # A socket's file nothing listens on is stale; one listened on is not.
-        listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        listening.bind(folder + '/live')
-        listening.listen(1)
-        closed = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        closed.bind(folder + '/dead')
-        closed.close()
-        if stale_x_file(folder + '/live') or not stale_x_file(folder + '/dead'):
-            failures.append('socket files told wrong')
-        listening.close()
+        # Named from within the folder: a socket's path has room for 107
+        # bytes, which a deep TMPDIR does not leave.
+        here = os.getcwd()
+        os.chdir(folder)
+        try:
+            listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            listening.bind('live')
+            listening.listen(1)
+            closed = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            closed.bind('dead')
+            closed.close()
+            if stale_x_file('live') or not stale_x_file('dead'):
+                failures.append('socket files told wrong')
+            listening.close()
+        finally:
+            os.chdir(here)
         # A lock naming a live process is not stale; one naming none is.
         with open(folder + '/.X1-lock', 'w') as lock:
             lock.write('%10d\n' % os.getpid())

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "private_bus_config.h"
+
 namespace tvk::test {
 
 namespace {
@@ -154,25 +156,7 @@ bool PrivateSessionBus::WriteConfiguration(const std::vector<Activatable>& servi
         const std::string file = "[D-BUS Service]\nName=" + service.name + "\nExec=" + script + "\n";
         if (!WriteFile(folder + "/" + service.name + ".service", file, 0600)) return false;
     }
-    // A socket path must fit the address structure's 108 bytes; a deeper
-    // TMPDIR gets an abstract socket of the same unique name.
-    const std::string socket = m_folder + "/bus";
-    const std::string listen = socket.size() < 100 ? "unix:path=" + socket
-                                                   : "unix:abstract=" + m_folder.substr(m_folder.rfind('/') + 1);
-    const std::string config =
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig>\n"
-        "  <type>session</type>\n"
-        "  <listen>" + listen + "</listen>\n"
-        "  <auth>EXTERNAL</auth>\n"
-        "  <servicedir>" + m_folder + "/services</servicedir>\n"
-        "  <policy context=\"default\">\n"
-        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-        "    <allow eavesdrop=\"true\"/>\n"
-        "    <allow own=\"*\"/>\n"
-        "  </policy>\n"
-        "</busconfig>\n";
+    const std::string config = PrivateBusConfiguration(m_folder, m_folder + "/services");
     return WriteFile(m_folder + "/bus.conf", config, 0600);
 }
 

@@ -34,11 +34,15 @@
 // Each desktop has a folder of its own under TMPDIR, removed at its end: the
 // manager's home and runtime folder (fluxbox writes its whole configuration
 // into its home, the GNOME managers their settings cache), its log, its
-// configuration and its session bus's socket. Every manager gets a session
-// bus of the desktop's own: without one, the GTK-based managers' bus library
+// configuration, and what its server, its bus and its managers wrote. Every
+// manager gets a session bus of the desktop's own (on an abstract socket:
+// private_bus_config.h): without one, the GTK-based managers' bus library
 // launches one through the display (dbus-launch), with the machine's session
 // configuration, which starts the desktop's services they ask for (the
 // accessibility bus).
+//
+// A desktop that does not come up says why (Failure): which of its parts
+// failed, in that program's own words.
 //
 // The display's number is the desktop's from its server's start to the
 // desktop's end: a server killed by the test (Kill) leaves its lock file and
@@ -73,6 +77,7 @@
 #include <vector>
 
 #include "file_test_folder.h"
+#include "private_bus_config.h"
 
 extern char** environ;
 
@@ -153,6 +158,8 @@ public:
         : m_kind(kind) {
         if (!m_folder.Ok() || mkdir((m_folder / "home").c_str(), 0700) != 0 ||
             mkdir((m_folder / "run").c_str(), 0700) != 0) {
+            m_failure = "the desktop's folder could not be made under " + TemporaryFilesFolder() + ": " +
+                        std::strerror(errno);
             return;
         }
         StartServer(screen, server);
@@ -179,6 +186,10 @@ public:
 
     // The server runs and the manager (if any) manages its windows.
     bool Ok() const { return m_ready; }
+    // Why the desktop, or the last manager started on it, did not come up:
+    // the part that failed and the end of what it wrote; empty while all
+    // went well.
+    const std::string& Failure() const { return m_failure; }
     // ":N", for DISPLAY.
     const std::string& Name() const { return m_name; }
     // The manager now in charge (Bare once it has been stopped).
@@ -216,11 +227,13 @@ public:
     bool StartManager(WindowManagerKind kind) {
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
+        m_failure.clear();
         std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
         if (!StartSessionBus()) return false;
         std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
                                         "XDG_RUNTIME_DIR=" + m_folder / "run",
                                         "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress};
+        std::string workingFolder;
         switch (kind) {
             case WindowManagerKind::Twm:
                 if (!WriteTwmConfig()) return false;
@@ -229,6 +242,14 @@ public:
             case WindowManagerKind::I3:
                 if (!WriteI3Config()) return false;
                 command.insert(command.end(), {"-c", m_files.back()});
+                // i3 ends when it cannot make its command socket in the
+                // runtime folder, whose path under a deep TMPDIR leaves no
+                // room in a socket's 107 bytes: it is named from the
+                // desktop's folder, where i3 runs.
+                for (std::string& entry : env) {
+                    if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) entry = "XDG_RUNTIME_DIR=run";
+                }
+                workingFolder = m_folder.Path();
                 break;
             case WindowManagerKind::Xfwm4:
                 // Xfce's manager, without its compositor (a desktop's own
@@ -249,14 +270,20 @@ public:
             default:
                 break;
         }
-        if (m_managerLog.empty()) {
-            m_managerLog = TemporaryFile("manager-log-XXXXXX", "");
-            if (m_managerLog.empty()) return false;
-        }
-        m_manager = Spawn(command, env, m_managerLog);
+        if (m_managerLog.empty() && !MakeLog("manager-log-XXXXXX", m_managerLog)) return false;
+        const size_t logged = ManagerLog().size();
+        m_manager = Spawn(command, env, m_managerLog, workingFolder);
         m_kind = kind;
-        if (m_manager <= 0 || !WaitUntilManaged()) return false;
-        return kind != WindowManagerKind::Dwm || SetDwmFloating();
+        if (m_manager <= 0 || !WaitUntilManaged()) {
+            m_failure = std::string(WindowManagerName(kind)) + " did not come to manage " + m_name +
+                        (ManagerRuns() ? "" : " (it ended)") + LogEnd(ManagerLog().substr(logged));
+            return false;
+        }
+        if (kind == WindowManagerKind::Dwm && !SetDwmFloating()) {
+            m_failure = "dwm's floating layout could not be set";
+            return false;
+        }
+        return true;
     }
     // The height of the bar the manager keeps along the screen's top
     // (awesome's, dwm's), as another client sees it: a window of its own
@@ -294,9 +321,10 @@ public:
 
 private:
     // `env` replaces the variables it names; the output goes to `output`
-    // (appended), or nowhere when it is empty.
+    // (appended), or nowhere when it is empty; it runs in `folder`, or in
+    // the test's working folder when that is empty.
     static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                       const std::string& output = std::string()) {
+                       const std::string& output = std::string(), const std::string& folder = std::string()) {
         std::vector<std::string> all;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry(*e);
@@ -318,6 +346,7 @@ private:
         // Their chatter is no part of the test's output.
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, to, O_WRONLY | O_APPEND, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, to, O_WRONLY | O_APPEND, 0);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         // A process group of its own: a manager's helpers (a session bus's
@@ -348,7 +377,10 @@ private:
     std::string TemporaryFile(const std::string& pattern, const std::string& text) {
         std::string path = pattern[0] == '/' ? pattern : m_folder / pattern;
         const int fd = mkstemp(path.data());
-        if (fd < 0) return std::string();
+        if (fd < 0) {
+            m_failure = "cannot make " + path + ": " + std::strerror(errno);
+            return std::string();
+        }
         m_files.push_back(path);
         const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
         close(fd);
@@ -412,37 +444,35 @@ private:
         return floating;
     }
 
-    // The managers' session bus, the desktop's own, listening in its folder. Its configuration names no service
-    // folder: nothing of the machine's (a desktop portal, a keyring, a
-    // settings service) is started for the manager's asking.
+    // The managers' session bus, the desktop's own.
     bool StartSessionBus() {
         if (m_sessionBus > 0) return true;
-        const std::string config = TemporaryFile(
-            "bus-XXXXXX",
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig>\n"
-            "  <type>session</type>\n"
-            "  <listen>unix:dir=" +
-                m_folder / "run" +
-                "</listen>\n"
-                "  <auth>EXTERNAL</auth>\n"
-                "  <policy context=\"default\">\n"
-                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                "    <allow eavesdrop=\"true\"/>\n"
-                "    <allow own=\"*\"/>\n"
-                "  </policy>\n"
-                "</busconfig>\n");
-        if (config.empty()) return false;
+        const std::string config = TemporaryFile("bus-XXXXXX", PrivateBusConfiguration(m_folder.Path(), ""));
+        std::string log;
+        if (config.empty() || !MakeLog("bus-log-XXXXXX", log)) return false;
         int fds[2];
         if (pipe(fds) != 0) return false;
         m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
                               "--print-address=" + std::to_string(fds[1])},
-                             {"HOME=" + m_folder / "home", "XDG_RUNTIME_DIR=" + m_folder / "run"});
+                             {"HOME=" + m_folder / "home", "XDG_RUNTIME_DIR=" + m_folder / "run"}, log);
         close(fds[1]);
         m_sessionBusAddress = ReadLine(fds[0]);
         close(fds[0]);
+        if (m_sessionBusAddress.empty()) m_failure = "the desktop's session bus did not start" + LogEnd(ReadFile(log));
         return !m_sessionBusAddress.empty();
+    }
+
+    // A log file of the desktop's folder, empty, for a program's output.
+    bool MakeLog(const std::string& pattern, std::string& path) {
+        path = TemporaryFile(pattern, "");
+        return !path.empty();
+    }
+
+    // The end of what a program wrote, to follow a failure's words.
+    static std::string LogEnd(const std::string& log) {
+        constexpr size_t kShown = 2000;
+        if (log.find_first_not_of(" \n") == std::string::npos) return ": it wrote nothing";
+        return ", and wrote:\n" + (log.size() > kShown ? "..." + log.substr(log.size() - kShown) : log);
     }
 
     // One line from the descriptor, within ten seconds.
@@ -455,6 +485,7 @@ private:
     }
 
     void StartServer(const std::string& screen, const ServerOptions& options) {
+        if (!MakeLog("server-log-XXXXXX", m_serverLog)) return;
         int fds[2];
         if (pipe(fds) != 0) return;
         std::vector<std::string> command;
@@ -462,15 +493,16 @@ private:
         command.insert(command.end(), {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                        "+extension", "GLX", "+render", "-nolisten", "tcp"});
         if (!options.resetsWhenItsLastClientLeaves) command.push_back("-noreset");
-        if (options.logsItsClients) {
-            command.insert(command.end(), {"-audit", "4"});
-            m_serverLog = TemporaryFile("server-log-XXXXXX", "");
-        }
+        if (options.logsItsClients) command.insert(command.end(), {"-audit", "4"});
         m_server = Spawn(command, {}, m_serverLog);
         close(fds[1]);
         const std::string number = ReadLine(fds[0]);
         close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
+        if (!number.empty()) {
+            m_name = ":" + number;
+        } else {
+            m_failure = "Xvfb did not start" + LogEnd(ReadFile(m_serverLog));
+        }
     }
 
     std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }
@@ -645,8 +677,9 @@ private:
     std::string m_sessionBusAddress;
     std::string m_name;
     std::string m_managerLog;         // the managers' output, kept to the end
-    std::string m_serverLog;          // the server's, where it logs its clients
-    std::vector<std::string> m_files;  // configurations, the log and the held lock's first name
+    std::string m_serverLog;          // the server's output (its clients too, where it logs them)
+    std::string m_failure;
+    std::vector<std::string> m_files;  // configurations, the logs and the held lock's first name
     bool m_holdsNumber = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;

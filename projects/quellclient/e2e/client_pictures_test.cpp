@@ -1686,7 +1686,7 @@ TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
         SCOPED_TRACE("killed " + std::to_string(after) + " ms after " +
                      (start.fromTheStop ? "the first call to the display server" : "the spawn"));
         TestDesktop display(WindowManagerKind::Bare);
-        ASSERT_TRUE(display.Ok()) << "Xvfb did not start";
+        ASSERT_TRUE(display.Ok()) << display.Failure();
         tvk::test::TempFolder home;
         AutomationServer link;
         const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);

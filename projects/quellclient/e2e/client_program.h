@@ -474,8 +474,7 @@ protected:
                                const std::string& screen = "1024x768x24")
         : m_display(desktop, screen) {}
     void SetUp() override {
-        ASSERT_TRUE(m_display.Ok()) << "Xvfb did not start, or " << tvk::test::WindowManagerName(m_display.Kind())
-                                    << " did not come to manage it";
+        ASSERT_TRUE(m_display.Ok()) << m_display.Failure();
         ASSERT_TRUE(m_home.Ok());
     }
     void TearDown() override {

@@ -66,12 +66,15 @@ TEST(CredentialStoreOnABus, ASilentSecretServiceIsGivenUpAtItsBoundAndTheFileKee
 }
 
 // gnome-keyring on the test's bus, its keyring in the test's folder, made
-// and unlocked at its start.
+// and unlocked at its start. Its control socket is named from within the
+// runtime folder: a socket's path has room for 107 bytes, and the folder's
+// own path under a deep TMPDIR has not (the daemon then takes no name on
+// the bus, and reads as silent).
 std::string KeyringScript(const test::TempFolder& folder) {
     return "export HOME='" + folder / "home" + "' XDG_RUNTIME_DIR='" + folder / "run" +
            "'\n"
-           "mkdir -p \"$HOME\" && mkdir -m 700 -p \"$XDG_RUNTIME_DIR\"\n"
-           "printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets &\n"
+           "mkdir -p \"$HOME\" && mkdir -m 700 -p \"$XDG_RUNTIME_DIR\" && cd \"$XDG_RUNTIME_DIR\" || exit 1\n"
+           "printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets --control-directory=keyring &\n"
            "wait $!\n";
 }
 

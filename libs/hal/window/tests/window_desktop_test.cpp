@@ -140,7 +140,7 @@ class WindowOnDesktop : public WindowFixture {
 protected:
     void SetUp() override {
         if (!window_thread::IsInitialised()) {
-            ASSERT_TRUE(Desktop().Ok()) << "no " << WindowManagerName(DesktopUnderTest()) << " desktop";
+            ASSERT_TRUE(Desktop().Ok()) << "no " << WindowManagerName(DesktopUnderTest()) << " desktop: " << Desktop().Failure();
             setenv("DISPLAY", Desktop().Name().c_str(), 1);
         }
         ASSERT_EQ(std::getenv("DISPLAY"), Desktop().Name());

@@ -189,7 +189,7 @@ Desktops AndUnderTopBars() {
 class WindowPlace : public WindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest());
+        ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest()) << ": " << Desktop().Failure();
         setenv("DISPLAY", Desktop().Name().c_str(), 1);
         WindowFixture::SetUp();
     }

@@ -13,12 +13,22 @@
 namespace tvk::quellmark::javapal {
 namespace {
 
+// A length as the locator writes it: seven bits a byte, the lowest first,
+// the high bit set on every byte but the last (a home deeper than 127
+// characters takes two).
+std::string VarInt(size_t value) {
+    std::string out;
+    for (; value >= 0x80; value >>= 7) out.push_back(char(0x80 | (value & 0x7F)));
+    out.push_back(char(value));
+    return out;
+}
+
 std::string LocatorBytes(uint8_t version, uint8_t flag, const std::string& path) {
     std::string out;
     out.push_back(char(version));
     out.push_back(char(flag));
     out.push_back('\0');
-    out.push_back(char(path.size()));  // below 128: one varint byte
+    out += VarInt(path.size());
     out += path;
     return out;
 }
@@ -49,13 +59,17 @@ TEST_F(DirectoryLocatorTest, WithNothingFoundTheDefaultIsUsedAndRemembered) {
     EXPECT_FALSE(log.Contains("using default"));
 }
 
+// Whatever the home's depth: a path of one length byte and one of two.
 TEST_F(DirectoryLocatorTest, AWrittenLocatorReadsBackTheSamePath) {
-    const std::string path = m_home / "somewhere";
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    const Filename file = Filename(m_home.Path()) / "loc.dat";
-    m_locator.WriteCacheLocator(file, path);
-    m_locator.ReadCacheLocatorFile(file);
-    EXPECT_EQ(m_locator.GetLocatedCachePath(), path);
+    for (const std::string& name : {std::string("somewhere"), std::string(200, 'd')}) {
+        const std::string path = m_home / name;
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        const Filename file = Filename(m_home.Path()) / "loc.dat";
+        m_locator.WriteCacheLocator(file, path);
+        EXPECT_EQ(test::ReadText(file.c_str()), LocatorBytes(3, 0, path)) << path.size();
+        m_locator.ReadCacheLocatorFile(file);
+        EXPECT_EQ(m_locator.GetLocatedCachePath(), path) << path.size();
+    }
 }
 
 TEST_F(DirectoryLocatorTest, AnOldLocationIsCopiedAndTheLocatorRewritten) {
@@ -93,7 +107,7 @@ TEST_F(DirectoryLocatorTest, UnreadableLocatorsAreIgnored) {
         {"version 4", LocatorBytes(4, 0, path)},
         {"version 0", LocatorBytes(0, 0, path)},
         {"length past the end", truncated},
-        {"no zero byte before the length", "\x03\x00\x01" + std::string(1, char(path.size())) + path},
+        {"no zero byte before the length", std::string("\x03\x00\x01", 3) + VarInt(path.size()) + path},
         {"empty", ""},
     };
     const Filename file = Filename(m_home.Path()) / "loc.dat";

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# CI: the tests that start a session bus or a window manager, run by the
+# README's command under a TMPDIR of over 100 characters (as deep as a
+# user's /tmp/user/1000 or a folder in the home may be; tools/test.sh nests
+# its run's folder and each program's in it). A socket of theirs whose name
+# grew with TMPDIR would not fit a socket's 107 bytes; they must pass all the
+# same and leave the folder empty. Run after tools/test.sh, whose build it
+# reuses; it writes how long it took to build/ci-long-tmpdir-time.txt.
+#   tools/ci-long-tmpdir.sh [extra ctest arguments]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+# Every test program that starts a manager (the window tests' desktops, the
+# client's under the managers) or a bus of its own (the credential store's,
+# the folder chooser's, the pass codes', the client program's, the support's).
+tests='^(hal\.(WindowOnDesktop|WindowPlace|WindowSizeOnDesktop|TestDesktopNumber|CredentialStoreOnABus)\.'
+tests+='|quellclient_e2e\.(Desktops|Managers|MomentsUnderTwm|UnderAWindowManager)/'
+tests+='|quellclient\.(FolderSelection|TotpPassCodesTest|QuellClientProgram\.OnASessionBus)'
+tests+='|testsupport\.)'
+
+base=$(mktemp -d "${TMPDIR:-/tmp}/tvk-deep.XXXXXX")
+trap 'rm -rf "$base"' EXIT
+deep=$base
+while [ ${#deep} -le 100 ]; do deep=$deep/a-folder-of-the-users-own; done
+mkdir -p "$deep"
+
+start=$(date +%s)
+status=0
+echo "== The tests that start a bus or a window manager, under a TMPDIR of ${#deep} characters"
+TMPDIR=$deep "$top/tools/test.sh" -R "$tests" "$@" || status=$?
+if [ -n "$(ls -A "$deep")" ]; then
+  echo "== FAILED: the run left files in its TMPDIR:"
+  (cd "$deep" && find . -mindepth 1 -maxdepth 3 | sort | head -40 | sed 's|^\./|   |')
+  status=1
+fi
+seconds=$(($(date +%s) - start))
+echo "deep-tmpdir=$seconds" > "$top/build/ci-long-tmpdir-time.txt"
+echo "== The run under a deep TMPDIR took $seconds s"
+exit $status
