@@ -56,6 +56,11 @@ struct FramedPlace {
 
 FramedPlace FramedPlaceFrom(const FrameReading& reading);
 
+// Whether the frame read holds the content whole (not reparented: true). A
+// frame the manager shows before it has sized it (kwin's, 1 x 1 at the
+// root's corner) tells nothing of where the window is going.
+bool FrameHoldsContent(const FrameReading& reading);
+
 inline bool IsFramed(const FramedPlace& place) { return place.decoration != place.content; }
 
 // The decoration's width on each side of the content.
@@ -100,11 +105,11 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // way is asked again once. A manager that refuses the move or keeps the
 // window where it put it (a tiling layout, a task bar's edge) is left alone
 // as soon as it answers; one that never answers, once the wait has passed.
-// When another manager takes the window over (a new frame, or the window
-// back on the root), its content is put back where it stood, once the new
-// frame has settled. A
-// window destroyed meanwhile, or a display lost, ends it at once. Nothing
-// is done off X.
+// Shown in a frame its manager has not sized yet (kwin's), it is placed
+// once the frame has settled. When another manager takes the window over
+// (a new frame, or the window back on the root), its content is put back
+// where it stood, once the new frame has settled. A window destroyed
+// meanwhile, or a display lost, ends it at once. Nothing is done off X.
 class ContentPlacement {
 public:
     void Start(SDL_Window* window, PointI asked);
@@ -132,8 +137,12 @@ public:
     }
 
 private:
-    enum class Stage { Idle, Answering, TakenOver };
-    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
+    // Framing: shown in a frame its manager has not sized yet, to be
+    // placed as asked once the frame has settled.
+    enum class Stage { Idle, Answering, Framing, TakenOver };
+    // False once the window or the display has gone. `framing`, when
+    // given: shown in a frame that does not hold it yet.
+    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged, bool* framing = nullptr);
     // `takenOver`: the aim of a takeover of a window that stood shown,
     // once the new frame has settled.
     void Aim(SDL_Window* window, bool takenOver = false);
@@ -157,6 +166,8 @@ private:
     PointI m_standing;
     PointI m_inFrame;  // the content's corner in its frame at the last look
     bool m_hadStood = false;  // taken over from where it stood, not shown at last
+    bool m_leftWhereItStood = false;  // the takeover began with the window where its manager put it
+    unsigned long m_manager = 0;      // the display's manager at the last look (0: none, or one that names none)
     math::Rect<int> m_keptArea;
     bool m_hasKeptArea = false;
     bool m_standingStale = false;

@@ -159,10 +159,12 @@ private:
 
 // A tiling layout, not the record, decides where a window stands.
 TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
-// The suite's desktops and the two that keep a bar at the screen's top and
-// publish no work area, for the tests the bar matters to.
-Desktops AndUnderTopBars() {
-    return Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm});
+// The suite's desktops and those that publish no work area, for the tests
+// it matters to: the two that keep a bar at the screen's top, and kwin
+// with no panel.
+Desktops AndWhereNoWorkAreaIsPublished() {
+    return Desktops::AllBut({WindowManagerKind::I3})
+        .Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm, WindowManagerKind::Kwin});
 }
 
 class WindowPlace : public WindowFixture {
@@ -246,8 +248,9 @@ std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
 }
 
 // Under awesome and dwm too, which keep a bar where the screen's top-left
-// corner case opens, and under dwm a border of its own around the content.
-TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndUnderTopBars());
+// corner case opens, and under dwm a border of its own around the content;
+// and under kwin, which shows its frame before it has sized it.
+TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndWhereNoWorkAreaIsPublished());
 TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -516,7 +519,7 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
 // only as far as it must, and the window saves where it is. Under a
 // manager that keeps a bar along the top and publishes no work area
 // (awesome's bar reserves its edge, dwm's says nothing), below the bar.
-TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndUnderTopBars());
+TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndWhereNoWorkAreaIsPublished());
 TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -574,9 +577,9 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
 // place and size as they stand.
 // Under awesome too, whose bar's strut leaves its edge free (dwm's bar,
 // which says nothing of itself, is left free only where dwm put the window
-// below it).
+// below it), and under kwin with no panel, which keeps nothing free.
 TVK_TEST_ON_DESKTOPS(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea,
-                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome}));
+                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Kwin}));
 TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
@@ -597,6 +600,10 @@ TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // kwin cuts a window whose minimum the screen cannot hold to the
+        // screen, past its top-left: the manager's choice, which the window
+        // accepts.
+        if (c.minWidth > 1024 && DesktopUnderTest() == WindowManagerKind::Kwin) continue;
         WindowInitParams params = Params(uint32_t(c.askedWidth), uint32_t(c.askedHeight));
         params.minClientWidth = c.minWidth;
         params.minClientHeight = c.minHeight;
@@ -689,10 +696,12 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
 }
 
 // A manager that takes over a running window (openbox after twm, xfwm4
-// after openbox) frames it where its content stood, or where the one
-// before left it as it ended (its frame's corner: the content higher by
-// that one's title), which would put the content lower, or higher, by a
-// title: the content is put back where it stood.
+// after openbox, openbox after kwin) frames it where its content stood, or
+// where the one before left it as it ended (its frame's corner: the content
+// higher by that one's title), which would put the content lower, or
+// higher, by a title: the content is put back where it stood. kwin after
+// openbox frames late (it takes seconds to start, the window meanwhile on
+// the root) and shows its frame before it has sized it.
 // Its managers are the test's own, started on the bare desktop.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
@@ -703,6 +712,8 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         {WindowManagerKind::Twm, WindowManagerKind::Openbox},
         {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
         {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox},
+        {WindowManagerKind::Kwin, WindowManagerKind::Openbox},
+        {WindowManagerKind::Openbox, WindowManagerKind::Kwin},
     };
     for (const auto& [first, second] : takeovers) {
         SCOPED_TRACE(std::string(WindowManagerName(second)) + " after " + WindowManagerName(first));
