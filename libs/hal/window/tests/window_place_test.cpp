@@ -701,22 +701,30 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
 // higher by that one's title), which would put the content lower, or
 // higher, by a title: the content is put back where it stood. kwin after
 // openbox frames late (it takes seconds to start, the window meanwhile on
-// the root) and shows its frame before it has sized it.
+// the root) and shows its frame before it has sized it; later still, the
+// new manager started only well after the old one let go (the window on
+// the root for 4 s, longer than a takeover's settling is waited for).
 // Its managers are the test's own, started on the bare desktop.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    const std::pair<WindowManagerKind, WindowManagerKind> takeovers[] = {
-        {WindowManagerKind::Twm, WindowManagerKind::Openbox},
-        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
-        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox},
-        {WindowManagerKind::Kwin, WindowManagerKind::Openbox},
-        {WindowManagerKind::Openbox, WindowManagerKind::Kwin},
+    struct Takeover {
+        WindowManagerKind first, second;
+        bool late;  // the second started 4 s after the first ended
+    } takeovers[] = {
+        {WindowManagerKind::Twm, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4, false},
+        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Kwin, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, true},
+        {WindowManagerKind::Twm, WindowManagerKind::Openbox, true},
     };
-    for (const auto& [first, second] : takeovers) {
-        SCOPED_TRACE(std::string(WindowManagerName(second)) + " after " + WindowManagerName(first));
+    for (const auto& [first, second, late] : takeovers) {
+        SCOPED_TRACE(std::string(WindowManagerName(second)) + (late ? " well after " : " after ") +
+                     WindowManagerName(first));
         ASSERT_TRUE(Desktop().StartManager(first));
         WindowInitParams params = Params(320, 240);
         params.savedPosition = SavedPosition(100, 100, 320, 240);
@@ -732,6 +740,11 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         // pumps them: the old manager's end and the new one's framing reach
         // it as they come.
         const WindowManagerKind next = second;
+        if (late) {
+            std::future<void> stopped = std::async(std::launch::async, [] { Desktop().StopManager(); });
+            PumpUntil(window, [&] { return stopped.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+            PumpUntil(window, [] { return false; }, 4000ms);
+        }
         std::future<bool> started = std::async(std::launch::async, [next] { return Desktop().StartManager(next); });
         PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
         ASSERT_TRUE(started.get());
