@@ -10,6 +10,7 @@
 
 #include "hal/window/display_connection.h"
 #include "hal/window/window_geometry.h"
+#include "hal/window/window_requests.h"
 #include "hal/window/window_size.h"
 
 #if TVK_HAVE_X11
@@ -361,7 +362,7 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
-    if (m_window == 0 || m_stage == Stage::TakenOver) return;
+    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing) return;
     if (m_stage == Stage::Idle) m_asked = standing;
     bool placed = false, frameChanged = false;
     if (LookNow(window, placed, frameChanged) && placed) {
@@ -452,12 +453,16 @@ void ContentPlacement::Advance(SDL_Window* window) {
         const bool takenOver = m_stage == Stage::TakenOver && m_hadStood;
         // The same frame shown again (a window restored from an icon) is
         // where its manager keeps it. So is a new frame of the same
-        // manager's for a window it had put where it stood: metacity
-        // unparents a window as it enters full screen and frames it anew
-        // as it leaves, at the place before, and no other manager is there
-        // to put right.
-        const bool reframedByItsManager =
-            takenOver && m_leftWhereItStood && managerBefore != 0 && m_manager == managerBefore;
+        // manager's for a window it had put where it stood, at a change of
+        // its full screen: metacity unparents a window as it enters full
+        // screen and frames it anew as it leaves, at the place before, and
+        // no other manager is there to put right.
+        // (A manager that has just taken the display over may name itself
+        // before it frames the window: the full screen tells the two apart.)
+        const bool fullScreenNow = IsHeldFullScreen(window);
+        const bool reframedByItsManager = takenOver && m_leftWhereItStood && managerBefore != 0 &&
+                                          m_manager == managerBefore && (m_fullScreenSeen || fullScreenNow);
+        m_fullScreenSeen = fullScreenNow;
         if (frameChanged && !reframedByItsManager) {
             Aim(window, takenOver);
         } else {

@@ -123,12 +123,15 @@ public:
     // the content with its decoration is brought inside the work area
     // again, moved only as far as it must, from where a placement under
     // way aims it, else from `standing` (the content's corner). A takeover
-    // settling fits it anyway.
+    // or a new frame settling fits it anyway.
     void Refit(SDL_Window* window, PointI standing);
     // The decoration the last look found (none before the first look, or
     // unframed).
     Borders Decoration() const { return m_looked ? DecorationOf(m_place) : Borders{}; }
     bool KnowsDecoration() const { return m_looked; }
+    // The manager's full-screen state of the window, at each change of it
+    // the window reads (its _NET_WM_STATE).
+    void NoteManagersFullScreen(bool held) { m_fullScreenSeen = m_fullScreenSeen || held; }
     // Where no work area is published: the native area the manager kept
     // the window inside of (its place's aim counted it); false when none.
     bool KeptArea(math::Rect<int>& area) const {
@@ -168,6 +171,7 @@ private:
     bool m_hadStood = false;  // taken over from where it stood, not shown at last
     bool m_leftWhereItStood = false;  // the takeover began with the window where its manager put it
     unsigned long m_manager = 0;      // the display's manager at the last look (0: none, or one that names none)
+    bool m_fullScreenSeen = false;    // held full screen by its manager since the last takeover settled
     math::Rect<int> m_keptArea;
     bool m_hasKeptArea = false;
     bool m_standingStale = false;
