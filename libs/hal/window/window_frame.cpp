@@ -440,14 +440,14 @@ void ContentPlacement::Advance(SDL_Window* window) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
         return;
     }
-    if (now >= m_deadline) {
-        m_stage = Stage::Idle;
-        return;
-    }
-    if (now - m_quietSince < kTakeOverSettles) return;
+    // A frame that never falls quiet (its manager, or the window's own
+    // property changes, busy on a loaded machine) is looked at once the
+    // wait has passed, and the window placed in it if it is shown.
+    const bool overdue = now >= m_deadline;
+    if (!overdue && now - m_quietSince < kTakeOverSettles) return;
     const unsigned long managerBefore = m_manager;
     bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged)) {
+    if (!LookNow(window, placed, frameChanged) || (!placed && overdue)) {
         m_stage = Stage::Idle;
     } else if (placed) {
         const bool takenOver = m_stage == Stage::TakenOver && m_hadStood;

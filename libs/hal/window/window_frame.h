@@ -108,7 +108,8 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // Shown in a frame its manager has not sized yet (kwin's), it is placed
 // once the frame has settled. When another manager takes the window over
 // (a new frame, or the window back on the root), its content is put back
-// where it stood, once the new frame has settled. A window destroyed
+// where it stood, once the new frame has settled (or, never quiet, once
+// the wait for it has passed). A window destroyed
 // meanwhile, or a display lost, ends it at once. Nothing is done off X.
 class ContentPlacement {
 public:

@@ -523,6 +523,8 @@ TEST_F(WindowOnDesktop, TheManagersOwnEnterAndLeaveGiveThePlaceBefore) {
     const NativeWindow native = NativeOf(window);
     ASSERT_NE(native.display, nullptr);
     ExpectShownWithTheFocus(native, log);
+    // Placed where it asked (kwin frames it late, once its frame is sized).
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
     const SeenState before = StillState(other, native.id);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run);
