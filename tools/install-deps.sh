@@ -22,8 +22,12 @@ PACKAGES=(
   # none, i3 tiles, mutter (GNOME's) and metacity frame larger than they
   # publish, fluxbox borders its frame, icewm keeps a task bar; awesome and
   # dwm keep a bar at the top and publish no work area; xfwm4 takes a window
-  # over from another manager.
+  # over from another manager; kwin (KDE's, with its own decoration, which
+  # its package only recommends) publishes no work area without a panel and
+  # frames late when it takes over; wmctrl asks a manager for full screen
+  # as a user's command does.
   openbox twm i3-wm mutter metacity fluxbox icewm awesome dwm xfwm4
+  kwin-x11 kwin-style-breeze wmctrl
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core

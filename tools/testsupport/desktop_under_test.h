@@ -2,7 +2,7 @@
 // The desktop a window test program runs under, named by the argument
 // "--desktop=<name>" that CTest gives it (a WindowManagerName: "none",
 // "openbox", "twm", "i3", "mutter", "metacity", "fluxbox", "icewm",
-// "awesome", "dwm"; none without the argument). One program serves every
+// "awesome", "dwm", "kwin"; none without the argument). One program serves every
 // kind: the video system stays on the display it started on, so one
 // process runs under one desktop, and CTest runs each test in a process of
 // its own. Included last, after window_manager.h's X headers.
@@ -35,8 +35,11 @@ inline WindowManagerKind DesktopUnderTest() {
 // Desktops a test runs on only where a declaration of its own or of its
 // suite names them (Desktops::Only, or Also): each is there for the few
 // tests it matters to (a bar at the screen's top and no work area), and
-// every desktop a test runs on is another start of it.
-inline constexpr WindowManagerKind kRunOnlyWhereNamed[] = {WindowManagerKind::Awesome, WindowManagerKind::Dwm};
+// every desktop a test runs on is another start of it. kwin, which
+// publishes no work area without a panel, is there for the window's place
+// and size.
+inline constexpr WindowManagerKind kRunOnlyWhereNamed[] = {WindowManagerKind::Awesome, WindowManagerKind::Dwm,
+                                                           WindowManagerKind::Kwin};
 inline bool RunsOnlyWhereNamed(WindowManagerKind kind) {
     for (WindowManagerKind named : kRunOnlyWhereNamed) {
         if (kind == named) return true;

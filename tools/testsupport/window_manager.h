@@ -20,6 +20,10 @@
 //   in its floating layout (Alt+f, as its users pick it: in its default
 //   tiling layout a window has its tile, whatever it asks), set once the
 //   manager runs;
+// - kwin (KDE's, `kwin_x11`) with no panel, as in a KDE session whose panel
+//   is gone or under another desktop: it publishes no work area until some
+//   window holds a strut, frames the window where it asked for its own
+//   corner, and takes its time to start (a late frame, taking over);
 // - Bare is a server without a manager.
 // SilentManager, below, is a manager of the test's own that never answers a
 // move (as spectrwm and weston's XWayland do not).
@@ -83,7 +87,7 @@ extern char** environ;
 
 namespace tvk::test {
 
-enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Awesome, Dwm, Xfwm4 };
+enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm, Awesome, Dwm, Xfwm4, Kwin };
 
 inline const char* WindowManagerName(WindowManagerKind kind) {
     switch (kind) {
@@ -97,6 +101,7 @@ inline const char* WindowManagerName(WindowManagerKind kind) {
         case WindowManagerKind::Awesome: return "awesome";
         case WindowManagerKind::Dwm: return "dwm";
         case WindowManagerKind::Xfwm4: return "xfwm4";
+        case WindowManagerKind::Kwin: return "kwin";
         case WindowManagerKind::Bare: break;
     }
     return "none";
@@ -107,7 +112,7 @@ inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& k
     for (WindowManagerKind k : {WindowManagerKind::Bare, WindowManagerKind::Openbox, WindowManagerKind::Twm,
                                 WindowManagerKind::I3, WindowManagerKind::Mutter, WindowManagerKind::Metacity,
                                 WindowManagerKind::Fluxbox, WindowManagerKind::Icewm, WindowManagerKind::Awesome,
-                                WindowManagerKind::Dwm, WindowManagerKind::Xfwm4}) {
+                                WindowManagerKind::Dwm, WindowManagerKind::Xfwm4, WindowManagerKind::Kwin}) {
         if (name == WindowManagerName(k)) {
             kind = k;
             return true;
@@ -228,7 +233,8 @@ public:
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         m_failure.clear();
-        std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
+        std::vector<std::string> command = {std::string("/usr/bin/") +
+                                            (kind == WindowManagerKind::Kwin ? "kwin_x11" : WindowManagerName(kind))};
         if (!StartSessionBus()) return false;
         std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
                                         "XDG_RUNTIME_DIR=" + m_folder / "run",

@@ -666,7 +666,9 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
     if (m_view) m_view->HandleSystemEvent(event);
     bool held = false;
-    if (window::ManagerFullScreenOf(event, m_native, held) && held != m_managerFullScreen) {
+    const bool stateChanged = window::ManagerFullScreenOf(event, m_native, held);
+    if (stateChanged) m_placement.NoteManagersFullScreen(held);
+    if (stateChanged && held != m_managerFullScreen) {
         m_managerFullScreen = held;
         // A change towards the state the window asked for is the answer to
         // its own request; one away from it the manager made by itself.

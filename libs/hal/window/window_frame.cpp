@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "hal/window/display_connection.h"
 #include "hal/window/window_geometry.h"
+#include "hal/window/window_requests.h"
 #include "hal/window/window_size.h"
 
 #if TVK_HAVE_X11
@@ -46,6 +48,13 @@ FramedPlace FramedPlaceFrom(const FrameReading& reading) {
         place.decorationEnd = PointI(place.decorationEnd.x + b, place.decorationEnd.y + b);
     }
     return place;
+}
+
+bool FrameHoldsContent(const FrameReading& reading) {
+    if (!reading.reparented) return true;
+    return reading.frame.x <= reading.content.x && reading.frame.y <= reading.content.y &&
+           reading.frame.x + reading.frameSize.x >= reading.content.x + reading.size.x &&
+           reading.frame.y + reading.frameSize.y >= reading.content.y + reading.size.y;
 }
 
 Borders DecorationOf(const FramedPlace& place) {
@@ -105,7 +114,8 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-enum class Look { Placed, NotShown, Gone };
+// Framing: reparented into a frame that does not hold the window yet.
+enum class Look { Placed, Framing, NotShown, Gone };
 
 // The decoration the manager publishes left of and above the window, if any.
 bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) {
@@ -154,6 +164,11 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
         reading.frame = PointI(frame.x, frame.y);
         reading.frameBorder = frame.border_width;
         reading.frameSize = PointI(frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width);
+        // kwin shows its frame before it has sized it (1 x 1 at the root's
+        // corner, the window in it at its corner too): neither where the
+        // window stands nor what the manager kept it from can be read off
+        // it yet.
+        if (!FrameHoldsContent(reading)) return Look::Framing;
     }
     reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
@@ -165,6 +180,14 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     return Look::Placed;
 }
 
+// The client that manages the display's screen: the owner of its manager
+// selection (WM_S<n>); 0 where there is none, or the manager takes none
+// (twm).
+unsigned long ManagerOf(Display* display) {
+    char name[16];
+    std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name, False));
+}
 
 }  // namespace
 
@@ -193,22 +216,38 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     m_firstSerial = NextRequest(display);
     m_asked = asked;
     m_frame = 0;
-    bool placed = false, frameChanged = false;
-    // One not viewable now is one whose show's bound has passed.
-    if (LookNow(window, placed, frameChanged) && placed) Aim(window);
+    bool placed = false, frameChanged = false, framing = false;
+    // One not viewable now is one whose show's bound has passed. One whose
+    // frame is still being made is placed once it has been.
+    if (!LookNow(window, placed, frameChanged, &framing)) return;
+    if (placed) {
+        Aim(window);
+    } else if (framing) {
+        m_stage = Stage::Framing;
+        m_hadStood = false;
+        m_deadline = Now() + kTakeOverWithin;
+        m_quietSince = Now();
+    }
 }
 
-bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChanged) {
+bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChanged, bool* framing) {
     placed = false;
     frameChanged = false;
+    if (framing != nullptr) *framing = false;
     display_connection::XWindowRef x;
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return false;
     ::Window frame = 0;
-    const Look look = LookAt(x.display, x.window, m_place, &frame, &m_inFrame);
+    FramedPlace place;
+    PointI inFrame;
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame);
     placed = look == Look::Placed;
+    if (framing != nullptr) *framing = look == Look::Framing;
     if (placed) {
+        m_manager = ManagerOf(x.display);
+        m_place = place;
+        m_inFrame = inFrame;
         m_looked = true;
         m_standing = m_place.content;
         frameChanged = frame != m_frame;
@@ -316,12 +355,14 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     // the content stands where that one left it, not where it stood. A
     // move or resize from outside moves the frame with the content in it.
     if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
-        inFrame == m_inFrame)
+        inFrame == m_inFrame) {
         m_standing = place.content;
+        m_manager = ManagerOf(x.display);
+    }
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
-    if (m_window == 0 || m_stage == Stage::TakenOver) return;
+    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing) return;
     if (m_stage == Stage::Idle) m_asked = standing;
     bool placed = false, frameChanged = false;
     if (LookNow(window, placed, frameChanged) && placed) {
@@ -354,10 +395,18 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // Where it stood is the last look under the frame that is
             // going: the window's own reading may be of the events that
             // came since (the old manager's end having put the window
-            // back at its frame's corner).
+            // back at its frame's corner). A window still being framed has
+            // stood nowhere yet: it is placed as asked, under whichever
+            // frame it ends in.
+            if (m_stage == Stage::Framing) break;
             if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
-            if (m_stage != Stage::TakenOver) m_deadline = Now() + kTakeOverWithin;
+            if (m_stage != Stage::TakenOver) {
+                m_deadline = Now() + kTakeOverWithin;
+                // Standing where its manager put it, not on its way to a
+                // place of the window's own.
+                m_leftWhereItStood = m_stage == Stage::Idle;
+            }
             m_stage = Stage::TakenOver;
             m_hadStood = true;
             break;
@@ -374,7 +423,7 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
         default:
             return;
     }
-    if (m_stage == Stage::TakenOver) m_quietSince = Now();
+    if (m_stage == Stage::TakenOver || m_stage == Stage::Framing) m_quietSince = Now();
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
@@ -391,19 +440,31 @@ void ContentPlacement::Advance(SDL_Window* window) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
         return;
     }
-    if (now >= m_deadline) {
-        m_stage = Stage::Idle;
-        return;
-    }
-    if (now - m_quietSince < kTakeOverSettles) return;
+    // A frame that never falls quiet (its manager, or the window's own
+    // property changes, busy on a loaded machine) is looked at once the
+    // wait has passed, and the window placed in it if it is shown.
+    const bool overdue = now >= m_deadline;
+    if (!overdue && now - m_quietSince < kTakeOverSettles) return;
+    const unsigned long managerBefore = m_manager;
     bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged)) {
+    if (!LookNow(window, placed, frameChanged) || (!placed && overdue)) {
         m_stage = Stage::Idle;
     } else if (placed) {
+        const bool takenOver = m_stage == Stage::TakenOver && m_hadStood;
         // The same frame shown again (a window restored from an icon) is
-        // where its manager keeps it.
-        if (frameChanged) {
-            Aim(window, m_hadStood);
+        // where its manager keeps it. So is a new frame of the same
+        // manager's for a window it had put where it stood, at a change of
+        // its full screen: metacity unparents a window as it enters full
+        // screen and frames it anew as it leaves, at the place before, and
+        // no other manager is there to put right.
+        // (A manager that has just taken the display over may name itself
+        // before it frames the window: the full screen tells the two apart.)
+        const bool fullScreenNow = IsHeldFullScreen(window);
+        const bool reframedByItsManager = takenOver && m_leftWhereItStood && managerBefore != 0 &&
+                                          m_manager == managerBefore && (m_fullScreenSeen || fullScreenNow);
+        m_fullScreenSeen = fullScreenNow;
+        if (frameChanged && !reframedByItsManager) {
+            Aim(window, takenOver);
         } else {
             m_stage = Stage::Idle;
         }

@@ -56,6 +56,11 @@ struct FramedPlace {
 
 FramedPlace FramedPlaceFrom(const FrameReading& reading);
 
+// Whether the frame read holds the content whole (not reparented: true). A
+// frame the manager shows before it has sized it (kwin's, 1 x 1 at the
+// root's corner) tells nothing of where the window is going.
+bool FrameHoldsContent(const FrameReading& reading);
+
 inline bool IsFramed(const FramedPlace& place) { return place.decoration != place.content; }
 
 // The decoration's width on each side of the content.
@@ -100,11 +105,12 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // way is asked again once. A manager that refuses the move or keeps the
 // window where it put it (a tiling layout, a task bar's edge) is left alone
 // as soon as it answers; one that never answers, once the wait has passed.
-// When another manager takes the window over (a new frame, or the window
-// back on the root), its content is put back where it stood, once the new
-// frame has settled. A
-// window destroyed meanwhile, or a display lost, ends it at once. Nothing
-// is done off X.
+// Shown in a frame its manager has not sized yet (kwin's), it is placed
+// once the frame has settled. When another manager takes the window over
+// (a new frame, or the window back on the root), its content is put back
+// where it stood, once the new frame has settled (or, never quiet, once
+// the wait for it has passed). A window destroyed
+// meanwhile, or a display lost, ends it at once. Nothing is done off X.
 class ContentPlacement {
 public:
     void Start(SDL_Window* window, PointI asked);
@@ -118,12 +124,15 @@ public:
     // the content with its decoration is brought inside the work area
     // again, moved only as far as it must, from where a placement under
     // way aims it, else from `standing` (the content's corner). A takeover
-    // settling fits it anyway.
+    // or a new frame settling fits it anyway.
     void Refit(SDL_Window* window, PointI standing);
     // The decoration the last look found (none before the first look, or
     // unframed).
     Borders Decoration() const { return m_looked ? DecorationOf(m_place) : Borders{}; }
     bool KnowsDecoration() const { return m_looked; }
+    // The manager's full-screen state of the window, at each change of it
+    // the window reads (its _NET_WM_STATE).
+    void NoteManagersFullScreen(bool held) { m_fullScreenSeen = m_fullScreenSeen || held; }
     // Where no work area is published: the native area the manager kept
     // the window inside of (its place's aim counted it); false when none.
     bool KeptArea(math::Rect<int>& area) const {
@@ -132,8 +141,12 @@ public:
     }
 
 private:
-    enum class Stage { Idle, Answering, TakenOver };
-    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged);
+    // Framing: shown in a frame its manager has not sized yet, to be
+    // placed as asked once the frame has settled.
+    enum class Stage { Idle, Answering, Framing, TakenOver };
+    // False once the window or the display has gone. `framing`, when
+    // given: shown in a frame that does not hold it yet.
+    bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged, bool* framing = nullptr);
     // `takenOver`: the aim of a takeover of a window that stood shown,
     // once the new frame has settled.
     void Aim(SDL_Window* window, bool takenOver = false);
@@ -157,6 +170,9 @@ private:
     PointI m_standing;
     PointI m_inFrame;  // the content's corner in its frame at the last look
     bool m_hadStood = false;  // taken over from where it stood, not shown at last
+    bool m_leftWhereItStood = false;  // the takeover began with the window where its manager put it
+    unsigned long m_manager = 0;      // the display's manager at the last look (0: none, or one that names none)
+    bool m_fullScreenSeen = false;    // held full screen by its manager since the last takeover settled
     math::Rect<int> m_keptArea;
     bool m_hasKeptArea = false;
     bool m_standingStale = false;

@@ -98,6 +98,12 @@ bool IsHeldMaximised(SDL_Window* window) {
                                   "_NET_WM_STATE_FULLSCREEN"});
 }
 
+bool IsHeldFullScreen(SDL_Window* window) {
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || Gone()) return false;
+    return HoldsAnyState(target, {"_NET_WM_STATE_FULLSCREEN"});
+}
+
 bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullScreen) {
     fullScreen = false;
     if (window == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
@@ -165,6 +171,7 @@ bool RaiseWithTime(SDL_Window* window) {
 }
 #else
 bool IsHeldMaximised(SDL_Window*) { return false; }
+bool IsHeldFullScreen(SDL_Window*) { return false; }
 bool ManagerFullScreenOf(const SDL_Event&, SDL_Window*, bool& fullScreen) {
     fullScreen = false;
     return false;

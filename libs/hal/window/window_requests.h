@@ -16,6 +16,8 @@ namespace tvk::window {
 // Whether the manager holds the window maximised (either way) or full
 // screen, as the server has its _NET_WM_STATE now.
 bool IsHeldMaximised(SDL_Window* window);
+// Whether it holds it full screen, as the server has its _NET_WM_STATE now.
+bool IsHeldFullScreen(SDL_Window* window);
 
 // For a window-system event that changes the window's _NET_WM_STATE:
 // whether the manager now holds it full screen. False for any other event.

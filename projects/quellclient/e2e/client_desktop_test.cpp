@@ -33,7 +33,13 @@
 // place before, and a start in full screen comes back to them. Under
 // openbox and mutter the full-screen key, the box, Escape and the manager's
 // own change act on one state the box shows, and every press of the key
-// toggles, the Super key's own press kept from the window or not.
+// toggles, the Super key's own press kept from the window or not. Under
+// kwin with no panel (no work area published, a frame shown before it is
+// sized) a moved window opens where it was left and at its size, comes
+// back from full screen and from a smaller screen at its size, and another
+// manager's takeover leaves its content where it stood; under metacity
+// (a new frame at each change of full screen) the manager's own toggle
+// gives the place before back.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -111,6 +117,29 @@ protected:
         }
         EXPECT_EQ(still, 5) << "the window still moves, at " << last;
         return last;
+    }
+
+    // The content moved by another client (as a pager or xdotool moves it)
+    // to x, y: a manager that places its frame there is asked once more by
+    // what the content missed by. Where it stands then, settled.
+    static Place MoveTheContentFromOutside(const std::string& display, XInput& input, Place place, int x, int y) {
+        int askX = x, askY = y;
+        for (int ask = 0; ask < 2 && (place.x != x || place.y != y); ++ask) {
+            if (ask > 0) {
+                askX -= place.x - x;
+                askY -= place.y - y;
+            }
+            EXPECT_TRUE(MoveResizeFromOutside(display, input.FoundWindow(), askX, askY, unsigned(place.width),
+                                              unsigned(place.height)));
+            const bool moved = tvk::test::WaitFor([&] {
+                Place now;
+                return input.ContentRect(now.x, now.y, now.width, now.height) && !(now == place);
+            }, 10s);
+            EXPECT_TRUE(moved) << "not moved from " << place;
+            if (!moved) return place;
+            place = SettledPlace(input);
+        }
+        return place;
     }
 
     // The window size the client saved in its home (the options
@@ -222,6 +251,99 @@ TEST_P(ClientDesktopPlace, ThreeStartsWithOneHomeOpenAtOnePlace) {
     EXPECT_EQ(places[2], places[0]);
 }
 
+// Moved from outside to 300,100, as a user drags it, then started four
+// times with one home: each start opens the content where the move left it
+// (within 2 px), at the size it was saved at. Under kwin with no panel,
+// which publishes no work area and frames the window where it asked for
+// its own corner, as under a manager that publishes one (openbox). On a
+// 1920 x 1080 screen, which holds the window there whole.
+class ClientMovedPlace : public ClientDesktop {
+protected:
+    ClientMovedPlace() : ClientDesktop("1920x1080x24") {}
+};
+
+TEST_P(ClientMovedPlace, MovedFromOutsideThenFourStartsOpenWhereTheMoveLeftIt) {
+    constexpr int kX = 300, kY = 100;
+    Place moved;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        moved = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), kX, kY);
+        ASSERT_LE(std::abs(moved.x - kX) + std::abs(moved.y - kY), 2) << moved;
+        ASSERT_EQ(moved.width, 800);
+        ASSERT_EQ(moved.height, 600);
+        // Past the move's settling, which saves it.
+        std::this_thread::sleep_for(1s);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    }
+    for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        // Past the layout's asks of the saved size.
+        std::this_thread::sleep_for(2s);
+        const Place place = SettledPlace(input);
+        EXPECT_LE(std::abs(place.x - moved.x), 2) << place << ", moved to " << moved;
+        EXPECT_LE(std::abs(place.y - moved.y), 2) << place << ", moved to " << moved;
+        EXPECT_EQ(place.width, 800) << place;
+        EXPECT_EQ(place.height, 600) << place;
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        int width = 0, height = 0;
+        ASSERT_TRUE(SavedSize(width, height));
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
+    }
+}
+
+// Another manager takes the running window over, as at a user's change of
+// desktop (`openbox --replace`): openbox after kwin, and kwin after openbox,
+// which takes seconds to start (the window meanwhile on the root) and shows
+// its frame before it has sized it. The content is put back where it stood
+// under the manager before, twice (there and back).
+class ClientTakeover : public ClientDesktop {
+protected:
+    static WindowManagerKind Next(WindowManagerKind kind) {
+        return kind == WindowManagerKind::Kwin ? WindowManagerKind::Openbox : WindowManagerKind::Kwin;
+    }
+};
+
+TEST_P(ClientTakeover, AnotherManagerTakingOverLeavesTheContentWhereItStood) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    // Past the layout's asks of the saved size.
+    std::this_thread::sleep_for(2s);
+    Place before = SettledPlace(input);
+    for (const WindowManagerKind next : {Next(GetParam()), GetParam()}) {
+        SCOPED_TRACE(std::string(tvk::test::WindowManagerName(next)) + " taking over");
+        Place frameBefore;
+        ASSERT_TRUE(input.DecorationRect(frameBefore.x, frameBefore.y, frameBefore.width, frameBefore.height));
+        ASSERT_TRUE(m_display.StartManager(next));
+        // Framed by the new manager: a decoration of another height.
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            Place frame, content;
+            return input.DecorationRect(frame.x, frame.y, frame.width, frame.height) &&
+                   input.ContentRect(content.x, content.y, content.width, content.height) &&
+                   frame.height > content.height &&
+                   frame.height - content.height != frameBefore.height - before.height;
+        }, 10s)) << "not framed anew";
+        std::this_thread::sleep_for(1s);
+        const Place after = SettledPlace(input);
+        // Where it stood, moved only as far as the new decoration must be
+        // to stand whole on the screen (openbox's border and handle at the
+        // screen's left and bottom edges).
+        Place frame;
+        ASSERT_TRUE(input.DecorationRect(frame.x, frame.y, frame.width, frame.height));
+        const int left = after.x - frame.x, top = after.y - frame.y;
+        const int right = frame.width - after.width - left, bottom = frame.height - after.height - top;
+        Place fitted = before;
+        fitted.x = std::max(left, std::min(before.x, kScreenWidth - right - before.width));
+        fitted.y = std::max(top, std::min(before.y, kScreenHeight - bottom - before.height));
+        EXPECT_EQ(after, fitted) << "stood at " << before << ", framed " << frame;
+        before = after;
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
 // A place saved by a session on a 1920 x 1080 screen, the next start with
 // the same home on a 1024 x 768 one (a larger monitor since taken away):
 // the window opens whole on the smaller screen, its decoration too, moved
@@ -257,24 +379,8 @@ TEST_P(ClientScreenChange, APlaceSavedOnALargerScreenOpensWholeOnTheSmallerOne) 
         {
             XInput input(m_display.Name());
             ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
-            Place place = SettledPlace(input);
-            // Moved by another client (as a pager or xdotool moves it); a
-            // manager that places its frame there is asked once more by
-            // what the content missed by.
-            int askX = c.x, askY = c.y;
-            for (int ask = 0; ask < 2 && (place.x != c.x || place.y != c.y); ++ask) {
-                if (ask > 0) {
-                    askX -= place.x - c.x;
-                    askY -= place.y - c.y;
-                }
-                ASSERT_TRUE(MoveResizeFromOutside(m_display.Name(), input.FoundWindow(), askX, askY,
-                                                  unsigned(place.width), unsigned(place.height)));
-                ASSERT_TRUE(tvk::test::WaitFor([&] {
-                    Place now;
-                    return input.ContentRect(now.x, now.y, now.width, now.height) && !(now == place);
-                }, 10s)) << "not moved from " << place;
-                place = SettledPlace(input);
-            }
+            const Place place =
+                MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), c.x, c.y);
             EXPECT_LE(std::abs(place.x - c.x) + std::abs(place.y - c.y), 8) << place;
             ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
             ASSERT_TRUE(SavedPlace(saved, kSavingScreenHeight)) << "no place saved in the home";
@@ -355,7 +461,11 @@ TEST_P(ClientScreenSize, ASizeSavedOnALargerScreenIsCutToTheSmallerOneAndKeptFor
         const char* geometry;
         int width, height;
     };
-    for (const Screen& screen : {Screen{"1024x768x24", 1024, 768}, Screen{"640x480x24", 640, 480}}) {
+    std::vector<Screen> screens = {Screen{"1024x768x24", 1024, 768}};
+    // kwin cuts a window on 640 x 480 below the client's minimum, which
+    // the client accepts: the manager's choice.
+    if (GetParam() != WindowManagerKind::Kwin) screens.push_back(Screen{"640x480x24", 640, 480});
+    for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.geometry);
         TestDesktop small(GetParam(), screen.geometry);
         ASSERT_TRUE(small.Ok());
@@ -682,6 +792,54 @@ TEST_P(ClientFullScreen, TickedAndUntickedTheWindowComesBackAtItsSizeAndPlace) {
 }
 
 
+// The manager's own toggle of full screen, as a user's command asks it
+// (`wmctrl -b toggle,fullscreen`, as a pager or a task bar does), into full
+// screen and out, twice: each leave gives the window its size and place
+// before. metacity unparents the window as it enters full screen and frames
+// it anew as it leaves, which is no other manager taking it over.
+class ClientManagersFullScreen : public ClientFullScreen {
+protected:
+    // True once wmctrl has asked it and ended well.
+    bool ToggleWithWmctrl(XInput& input) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(input.FoundWindow()));
+        pid_t wmctrl = Spawn({"/usr/bin/wmctrl", "-i", "-r", id, "-b", "toggle,fullscreen"},
+                             {"DISPLAY=" + m_display.Name()}, -1);
+        if (wmctrl <= 0) return false;
+        int status = 0;
+        const bool ended = tvk::test::WaitFor([&] { return waitpid(wmctrl, &status, WNOHANG) == wmctrl; }, 10s);
+        if (!ended) {
+            Stop(wmctrl);
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+TEST_P(ClientManagersFullScreen, TheManagersOwnToggleGivesThePlaceBeforeBack) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const Place before = SettledPlace(input);
+    std::this_thread::sleep_for(1s);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        ASSERT_TRUE(ToggleWithWmctrl(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        ASSERT_TRUE(ToggleWithWmctrl(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "still full screen";
+        // The client's resizes settled after the leave.
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        EXPECT_EQ(SettledPlace(input), before);
+    }
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
 // The full-screen key (Win+Ctrl+F), the "Fullscreen?" box, Escape at the
 // title and the manager's own change of full screen (as a pager or a task
 // bar asks it) act on one state, and the box shows it: after the key one
@@ -915,6 +1073,10 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
                                            WindowManagerKind::Twm, WindowManagerKind::I3, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox),
                          DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientMovedPlace,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Kwin), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeover,
+                         ::testing::Values(WindowManagerKind::Kwin, WindowManagerKind::Openbox), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::Fluxbox,
@@ -924,13 +1086,19 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenSize,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox,
-                                           WindowManagerKind::Icewm, WindowManagerKind::Awesome),
+                                           WindowManagerKind::Icewm, WindowManagerKind::Awesome,
+                                           WindowManagerKind::Kwin),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
                          ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFirstStart, ::testing::Values(WindowManagerKind::Twm), DesktopName);
-INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreen, ::testing::Values(WindowManagerKind::Openbox), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreen,
+                         ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Kwin), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientManagersFullScreen,
+                         ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Kwin),
+                         DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenKey,
                          ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Mutter), DesktopName);
 

@@ -96,20 +96,32 @@ std::ostream& operator<<(std::ostream& out, const SeenState& s) {
                << (s.maximisedHorz ? " horz" : "") << (s.fullScreen ? " full screen" : "");
 }
 
-// Maximised (both ways) or restored as a pager or a task bar asks it.
-void AskMaximised(Display* display, ::Window window, bool maximised) {
+// A change of the window's _NET_WM_STATE (one state or two added, or
+// removed) as a pager or a task bar asks it: the manager's own change, not
+// the window's.
+void AskState(Display* display, ::Window window, bool add, const char* state, const char* second = nullptr) {
     XEvent message = {};
     message.xclient.type = ClientMessage;
     message.xclient.window = window;
     message.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
     message.xclient.format = 32;
-    message.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
-    message.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    message.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    message.xclient.data.l[0] = add ? 1 : 0;  // add, remove
+    message.xclient.data.l[1] = long(XInternAtom(display, state, False));
+    message.xclient.data.l[2] = second != nullptr ? long(XInternAtom(display, second, False)) : 0;
     message.xclient.data.l[3] = 2;  // from a pager
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
                &message);
     XSync(display, False);
+}
+
+// Maximised (both ways) or restored.
+void AskMaximised(Display* display, ::Window window, bool maximised) {
+    AskState(display, window, maximised, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// Into full screen or out of it.
+void AskFullScreen(Display* display, ::Window window, bool fullScreen) {
+    AskState(display, window, fullScreen, "_NET_WM_STATE_FULLSCREEN");
 }
 
 // The window's _NET_WM_USER_TIME, 0 without one.
@@ -183,6 +195,17 @@ protected:
         EXPECT_EQ(log.Count("[ERROR]"), 0u);
         EXPECT_FALSE(display_connection::IsDisplayLost());
         display_connection::ResetForTesting();
+    }
+
+    // Until the manager holds the window full screen over the screen's
+    // width (or no longer).
+    bool SeenFullScreen(const NativeWindow& native, bool on) {
+        Display* other = m_other->Get();
+        const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+        return PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.fullScreen == on && (!on || seen.width == screenWidth);
+        });
     }
 
     std::unique_ptr<OtherClient> m_other;
@@ -441,31 +464,14 @@ TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed
                      Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}));
 TEST_F(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed) {
     Display* other = m_other->Get();
-    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
     LogCapture log;
     Window window(&app, systemParams, Params(500, 350));
     const NativeWindow native = NativeOf(window);
     ASSERT_NE(native.display, nullptr);
     ExpectShownWithTheFocus(native, log);
     StillState(other, native.id);
-    const auto askTheManager = [&](bool fullScreen) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = native.id;
-        event.xclient.message_type = XInternAtom(other, "_NET_WM_STATE", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = fullScreen ? 1 : 0;
-        event.xclient.data.l[1] = long(XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False));
-        event.xclient.data.l[3] = 2;  // a pager
-        XSendEvent(other, DefaultRootWindow(other), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XSync(other, False);
-    };
-    const auto seenFull = [&](bool on) {
-        return PumpUntil([&] {
-            const SeenState seen = SeeState(other, native.id);
-            return seen.fullScreen == on && (!on || seen.width == screenWidth);
-        });
-    };
+    const auto askTheManager = [&](bool fullScreen) { AskFullScreen(other, native.id, fullScreen); };
+    const auto seenFull = [&](bool on) { return SeenFullScreen(native, on); };
     // Entered by the manager, left by the window.
     askTheManager(true);
     ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); })) << "the manager's enter not followed";
@@ -499,6 +505,43 @@ TEST_F(WindowOnDesktop, TheManagersOwnFullScreenChangesAreFollowed) {
     EXPECT_TRUE(seenFull(false));
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
     EXPECT_EQ(log.Count("[WARN]"), 0u);
+}
+
+// The manager's own enter and leave (a pager's, `wmctrl -b
+// toggle,fullscreen`), twice, each leave giving the window its size and
+// place before: under metacity too, which unparents the window as it
+// enters full screen and frames it anew as it leaves (no other manager
+// taking it over), and kwin.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheManagersOwnEnterAndLeaveGiveThePlaceBefore,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}).Also({WindowManagerKind::Kwin}));
+TEST_F(WindowOnDesktop, TheManagersOwnEnterAndLeaveGiveThePlaceBefore) {
+    Display* other = m_other->Get();
+    LogCapture log;
+    WindowInitParams params = Params(500, 350);
+    params.savedPosition = SavedPosition(100, 150, 500, 350);
+    Window window(&app, systemParams, params);
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    // Placed where it asked (kwin frames it late, once its frame is sized).
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+    const SeenState before = StillState(other, native.id);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        AskFullScreen(other, native.id, true);
+        ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); })) << "the manager's enter not followed";
+        ASSERT_TRUE(SeenFullScreen(native, true));
+        StillState(other, native.id);
+        AskFullScreen(other, native.id, false);
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen(); })) << "the manager's leave not followed";
+        ASSERT_TRUE(SeenFullScreen(native, false));
+        const SeenState restored = StillState(other, native.id);
+        EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
+        EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
+        EXPECT_EQ(restored.width, before.width);
+        EXPECT_EQ(restored.height, before.height);
+    }
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
 }
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown

@@ -31,6 +31,8 @@ FrameReading Mutter(P c) { return Reading(c, P(c.x - 10, c.y - 45), P(920, 695),
 FrameReading Metacity(P c) { return Reading(c, P(c.x - 26, c.y - 60), P(952, 729), 0, true, 0, 37, 0, 0); }
 // icewm: extents 5, 24, 5, 5, the frame window the decoration.
 FrameReading Icewm(P c) { return Reading(c, P(c.x - 5, c.y - 24), P(910, 669), 0, true, 5, 24, 5, 5); }
+// kwin: extents 0, 41, 0, 0, the frame window the decoration.
+FrameReading Kwin(P c) { return Reading(c, P(c.x, c.y - 41), P(900, 681), 0, true, 0, 41, 0, 0); }
 // No manager: the window on the root.
 FrameReading Bare(P c) { return {c, false, P(), 0, false, 0, 0, SIZE, P(), 0, 0}; }
 // dwm: the window on the root, a border of 1 of its own, no extents.
@@ -61,6 +63,30 @@ TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
         EXPECT_EQ(place.moveOffset, c.moveOffset) << c.name;
         EXPECT_EQ(IsFramed(place), c.reading.reparented || c.reading.border > 0) << c.name;
     }
+}
+
+// A frame shown before its manager has sized it (kwin's: 1 x 1 at the
+// root's corner, the window at its corner too, no extents yet) is no frame
+// to read a place off; every settled frame holds its content.
+TEST(WindowFrame, OnlyAFrameThatHoldsItsContentIsRead) {
+    struct Case {
+        const char* name;
+        FrameReading reading;
+        bool holds;
+    } cases[] = {
+        {"kwin, not sized yet", Reading(P(0, 0), P(0, 0), P(1, 1), 0, false, 0, 0, 0, 0), false},
+        {"kwin, sized but not yet moved", Reading(P(0, 41), P(0, 0), P(900, 681), 0, false, 0, 0, 0, 0), true},
+        {"a frame too low for its content", Reading(P(300, 141), P(300, 100), P(900, 600), 0, false, 0, 0, 0, 0),
+         false},
+        {"kwin", Kwin(P(300, 141)), true},
+        {"openbox", Openbox(P(201, 320)), true},
+        {"twm", Twm(P(202, 329)), true},
+        {"fluxbox", Fluxbox(P(201, 320)), true},
+        {"metacity: a frame larger than its decoration", Metacity(P(200, 337)), true},
+        {"no manager", Bare(P(200, 300)), true},
+        {"dwm: no frame, a border", Dwm(P(201, 301)), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FrameHoldsContent(c.reading), c.holds) << c.name;
 }
 
 TEST(WindowFrame, TheContentIsAimedWhereAskedWithItsDecorationInsideTheArea) {
@@ -170,6 +196,7 @@ TEST(WindowFrame, WithNoWorkAreaTheEdgesTheManagerKeptAreKept) {
         // The frame's corner where the content was asked: nothing kept.
         {"twm, its frame where asked", P(100, 0), Twm(P(102, 29)), SMALL},
         {"openbox, its frame where asked", P(100, 0), Openbox(P(101, 20)), SMALL},
+        {"kwin, its frame where asked", P(300, 100), Kwin(P(300, 141)), SMALL},
         {"no manager", P(100, 0), Bare(P(100, 0)), SMALL},
         // Kept from the left by a 64-point dock.
         {"dwm, kept off the left", P(0, 100), Dwm(P(65, 101)), R(64, 0, 960, 768)},

@@ -180,10 +180,12 @@ private:
 
 // A tiling layout, not the record, decides where a window stands.
 TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
-// The suite's desktops and the two that keep a bar at the screen's top and
-// publish no work area, for the tests the bar matters to.
-Desktops AndUnderTopBars() {
-    return Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm});
+// The suite's desktops and those that publish no work area, for the tests
+// it matters to: the two that keep a bar at the screen's top, and kwin
+// with no panel.
+Desktops AndWhereNoWorkAreaIsPublished() {
+    return Desktops::AllBut({WindowManagerKind::I3})
+        .Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm, WindowManagerKind::Kwin});
 }
 
 class WindowPlace : public WindowFixture {
@@ -277,8 +279,9 @@ std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
 }
 
 // Under awesome and dwm too, which keep a bar where the screen's top-left
-// corner case opens, and under dwm a border of its own around the content.
-TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndUnderTopBars());
+// corner case opens, and under dwm a border of its own around the content;
+// and under kwin, which shows its frame before it has sized it.
+TVK_TEST_ON_DESKTOPS(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace, AndWhereNoWorkAreaIsPublished());
 TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -600,7 +603,7 @@ TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
 // only as far as it must, and the window saves where it is. Under a
 // manager that keeps a bar along the top and publishes no work area
 // (awesome's bar reserves its edge, dwm's says nothing), below the bar.
-TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndUnderTopBars());
+TVK_TEST_ON_DESKTOPS(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne, AndWhereNoWorkAreaIsPublished());
 TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
@@ -658,9 +661,9 @@ TEST_F(WindowPlace, APlaceSavedOnALargerScreenOpensWholeOnThisOne) {
 // place and size as they stand.
 // Under awesome too, whose bar's strut leaves its edge free (dwm's bar,
 // which says nothing of itself, is left free only where dwm put the window
-// below it).
+// below it), and under kwin with no panel, which keeps nothing free.
 TVK_TEST_ON_DESKTOPS(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea,
-                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome}));
+                     Desktops::AllBut({WindowManagerKind::I3}).Also({WindowManagerKind::Awesome, WindowManagerKind::Kwin}));
 TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
@@ -681,6 +684,10 @@ TEST_F(WindowPlace, ASizeSavedOnALargerScreenIsCutToThisOnesWorkArea) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // kwin cuts a window whose minimum the screen cannot hold to the
+        // screen, past its top-left: the manager's choice, which the window
+        // accepts.
+        if (c.minWidth > 1024 && DesktopUnderTest() == WindowManagerKind::Kwin) continue;
         WindowInitParams params = Params(uint32_t(c.askedWidth), uint32_t(c.askedHeight));
         params.minClientWidth = c.minWidth;
         params.minClientHeight = c.minHeight;
@@ -773,23 +780,35 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
 }
 
 // A manager that takes over a running window (openbox after twm, xfwm4
-// after openbox) frames it where its content stood, or where the one
-// before left it as it ended (its frame's corner: the content higher by
-// that one's title), which would put the content lower, or higher, by a
-// title: the content is put back where it stood.
+// after openbox, openbox after kwin) frames it where its content stood, or
+// where the one before left it as it ended (its frame's corner: the content
+// higher by that one's title), which would put the content lower, or
+// higher, by a title: the content is put back where it stood. kwin after
+// openbox frames late (it takes seconds to start, the window meanwhile on
+// the root) and shows its frame before it has sized it; later still, the
+// new manager started only well after the old one let go (the window on
+// the root for 4 s, longer than a takeover's settling is waited for).
 // Its managers are the test's own, started on the bare desktop.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    const std::pair<WindowManagerKind, WindowManagerKind> takeovers[] = {
-        {WindowManagerKind::Twm, WindowManagerKind::Openbox},
-        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
-        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox},
+    struct Takeover {
+        WindowManagerKind first, second;
+        bool late;  // the second started 4 s after the first ended
+    } takeovers[] = {
+        {WindowManagerKind::Twm, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4, false},
+        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Kwin, WindowManagerKind::Openbox, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, false},
+        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, true},
+        {WindowManagerKind::Twm, WindowManagerKind::Openbox, true},
     };
-    for (const auto& [first, second] : takeovers) {
-        SCOPED_TRACE(std::string(WindowManagerName(second)) + " after " + WindowManagerName(first));
+    for (const auto& [first, second, late] : takeovers) {
+        SCOPED_TRACE(std::string(WindowManagerName(second)) + (late ? " well after " : " after ") +
+                     WindowManagerName(first));
         ASSERT_TRUE(Desktop().StartManager(first));
         WindowInitParams params = Params(320, 240);
         params.savedPosition = SavedPosition(100, 100, 320, 240);
@@ -805,6 +824,11 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         // pumps them: the old manager's end and the new one's framing reach
         // it as they come.
         const WindowManagerKind next = second;
+        if (late) {
+            std::future<void> stopped = std::async(std::launch::async, [] { Desktop().StopManager(); });
+            PumpUntil(window, [&] { return stopped.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+            PumpUntil(window, [] { return false; }, 4000ms);
+        }
         std::future<bool> started = std::async(std::launch::async, [next] { return Desktop().StartManager(next); });
         PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
         ASSERT_TRUE(started.get());
