@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(, DesktopUnderADeepTemporaryFolder,
                                            WindowManagerKind::I3, WindowManagerKind::Mutter,
                                            WindowManagerKind::Metacity, WindowManagerKind::Fluxbox,
                                            WindowManagerKind::Icewm, WindowManagerKind::Awesome,
-                                           WindowManagerKind::Dwm, WindowManagerKind::Xfwm4),
+                                           WindowManagerKind::Dwm, WindowManagerKind::Xfwm4, WindowManagerKind::Kwin),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(WindowManagerName(info.param));
                          });
