@@ -1892,16 +1892,36 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
     ASSERT_TRUE(m_link.Screenshot("0_loading_screen", first)) << m_link.Log();
     ASSERT_GT(first.height, unsigned(kSpinnerTop + kSpinnerSize));
     const tvk::test::GoldenTolerance::Rect spinner {0, kSpinnerTop, int(first.width), kSpinnerSize};
-    const auto brightness = [](const tvk::test::RgbaImage& p) {
+    // The fill's brightness: the frame but for the spinner's rows, whose
+    // dots light and fade at their own pace.
+    const auto brightness = [&](const tvk::test::RgbaImage& p) {
         size_t sum = 0;
-        for (const uint8_t v : p.rgba) sum += v;
+        for (unsigned y = 0; y < p.height; ++y) {
+            if (y >= unsigned(kSpinnerTop) && y < unsigned(kSpinnerTop + kSpinnerSize)) continue;
+            for (unsigned x = 0; x < p.width; ++x)
+                for (int c = 0; c < 3; ++c) sum += p.Pixel(x, y)[c];
+        }
         return sum;
     };
-    // A second of frames: the spinner moves, and the brightest is kept.
+    // The brightest of the frames caught is compared, and frames are caught
+    // until it matches: the pulse runs by the clock, and a loaded machine
+    // catches few frames in a cycle, so whole cycles can pass with none at
+    // their peak. A client whose screen never looks so runs into the limit.
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 12;
+    tolerance.strayPixels = 40;
+    tolerance.ignored = {spinner};
+    const auto compared = [&] {
+        return tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                  std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png",
+                                                  tolerance);
+    };
     bool turned = false;
     picture = first;
-    const auto end = std::chrono::steady_clock::now() + 2500ms;
-    while (std::chrono::steady_clock::now() < end) {
+    std::string difference = compared();
+    const auto least = std::chrono::steady_clock::now() + 2500ms, limit = least + 120s;
+    while (std::chrono::steady_clock::now() < limit &&
+           (!turned || !difference.empty() || std::chrono::steady_clock::now() < least)) {
         tvk::test::RgbaImage next;
         ASSERT_TRUE(m_link.Screenshot("0_loading_screen", next)) << m_link.Log();
         if (next.width != first.width || next.height != first.height) continue;
@@ -1910,21 +1930,15 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
             for (unsigned x = 0; x < next.width; ++x)
                 moved += std::abs(int(next.Pixel(x, y)[0]) - int(first.Pixel(x, y)[0])) > 60;
         turned = turned || moved > 20;
-        if (brightness(next) > brightness(picture)) picture = std::move(next);
+        if (brightness(next) > brightness(picture)) {
+            picture = std::move(next);
+            difference = compared();
+        }
         std::this_thread::sleep_for(40ms);
     }
     EXPECT_TRUE(turned) << "the spinner did not move";
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos) << m_link.Log();
-    // The brightest of the frames caught, not the brightest frame: on a
-    // loaded machine fewer frames are caught, and the pulse's peak can be
-    // missed by a few levels.
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 12;
-    tolerance.strayPixels = 40;
-    tolerance.ignored = {spinner};
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png", tolerance),
-              "");
+    EXPECT_EQ(compared(), "");
 }
 
 // A login answered with what the client cannot use, as the test world's
