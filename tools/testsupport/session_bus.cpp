@@ -168,6 +168,13 @@ bool PrivateSessionBus::StandInEnded(const std::string& name) const {
     return !m_folder.empty() && Exists(m_folder + "/marks/" + name + ".ended");
 }
 
+std::optional<std::chrono::system_clock::time_point> PrivateSessionBus::StandInStartTime(const std::string& name) const {
+    struct stat st {};
+    if (m_folder.empty() || ::stat((m_folder + "/marks/" + name + ".started").c_str(), &st) != 0) return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
+
 void PrivateSessionBus::Stop() {
     if (m_keeper <= 0) return;
     ::kill(-m_keeper, SIGTERM);

@@ -15,7 +15,9 @@
 // all, reaped, and removes the folder; so does the end of the thread that
 // made it (the test's own), should the test die first.
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -44,6 +46,9 @@ public:
     // (a stand-in's own marks; a script of the test's has them too).
     bool StandInStarted(const std::string& name) const;
     bool StandInEnded(const std::string& name) const;
+    // When the service was started, by the clock of the file system's
+    // times (the epoch of std::chrono::system_clock); nothing before that.
+    std::optional<std::chrono::system_clock::time_point> StandInStartTime(const std::string& name) const;
     // Ends the daemon and everything it started, and waits for them; the
     // stand-ins' marks stay readable until the object goes.
     void Stop();

@@ -1526,10 +1526,20 @@ protected:
     // client's first call to it, which then says it has no display instead
     // (and *neverReached is set); with `expected` that line is the one.
     // With `bounded` it must also be gone 2 s after its line was written;
-    // with `killed` (when the server was killed) 3 s after the kill.
+    // with `killed` (when the server was killed) within 3 s of its own CPU
+    // time after the kill.
+    struct Kill {
+        std::chrono::steady_clock::time_point at;
+        std::chrono::microseconds clientCpu;  // the client's CPU time then
+    };
+    static Kill KillNow(TestDesktop& display, pid_t client) {
+        const Kill kill {std::chrono::steady_clock::now(), CpuTimeOf(client)};
+        display.Kill();
+        return kill;
+    }
     static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
                                     bool* neverReached = nullptr, const std::string& expected = kLost,
-                                    bool bounded = false, std::chrono::steady_clock::time_point killed = {}) {
+                                    bool bounded = false, const Kill* killed = nullptr) {
         const auto readLog = [&] {
             std::ifstream logFile(home + "/client.log");
             std::stringstream log;
@@ -1541,17 +1551,22 @@ protected:
             return log.find("] " + kLost) != std::string::npos || log.find("] " + kNoDisplay) != std::string::npos;
         };
         int status = 0;
-        std::chrono::steady_clock::time_point said{};
+        rusage usage {};
+        // The client's end is the moment its threads all exit: what follows,
+        // the kernel freeing its memory, a loaded machine draws out by a
+        // second or two.
+        std::chrono::steady_clock::time_point said{}, exiting{};
         ASSERT_TRUE(tvk::test::WaitFor(
             [&] {
-                if (waitpid(client, &status, WNOHANG) == client) return true;
                 if (said == std::chrono::steady_clock::time_point{} && saidItsLine())
                     said = std::chrono::steady_clock::now();
-                return false;
+                if (exiting == std::chrono::steady_clock::time_point{} && AllThreadsExiting(client))
+                    exiting = std::chrono::steady_clock::now();
+                return wait4(client, &status, WNOHANG, &usage) == client;
             },
             60s, 5ms))
             << "the client did not stop\n" << readLog();
-        const auto ended = std::chrono::steady_clock::now();
+        const auto ended = exiting != std::chrono::steady_clock::time_point{} ? exiting : std::chrono::steady_clock::now();
         client = -1;
         const std::string log = readLog();
         // Once the loss is said the end follows within 2 s, and no ERROR
@@ -1564,13 +1579,20 @@ protected:
                                         << std::chrono::duration_cast<std::chrono::milliseconds>(ended - said).count()
                                         << " ms after its line\n" << log;
         }
-        if (killed != std::chrono::steady_clock::time_point{}) {
+        if (killed != nullptr) {
             // Whatever the moment, nothing holds the end after the loss:
-            // the line and the exit both come within 3 s of the kill.
-            EXPECT_LE(ended - killed, 3s)
-                << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(ended - killed).count()
-                << " ms after the kill\n"
-                << log;
+            // the line and the exit both come within 3 s of the client's
+            // work after the kill. Counted in its own CPU time: a kill before
+            // the client's first call to the server leaves it its start's
+            // work up to that call, which a loaded machine drew out to 32 s
+            // of the clock. A wait that holds the end is the 2 s bound's.
+            const auto worked = CpuTimeOf(usage) - killed->clientCpu;
+            EXPECT_LE(worked, 3s) << "worked "
+                                  << std::chrono::duration_cast<std::chrono::milliseconds>(worked).count()
+                                  << " ms of CPU time after the kill, and ended "
+                                  << std::chrono::duration_cast<std::chrono::milliseconds>(ended - killed->at).count()
+                                  << " ms after it\n"
+                                  << log;
         }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                        << log;
@@ -1704,10 +1726,9 @@ TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
             ::kill(client, SIGCONT);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(after));
-        const auto killed = std::chrono::steady_clock::now();
-        display.Kill();
+        const Kill killed = KillNow(display, client);
         bool noDisplay = false;
-        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay, kLost, true, killed);
+        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay, kLost, true, &killed);
         Stop(client);
         neverReached += noDisplay ? 1 : 0;
     }
@@ -1892,16 +1913,36 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
     ASSERT_TRUE(m_link.Screenshot("0_loading_screen", first)) << m_link.Log();
     ASSERT_GT(first.height, unsigned(kSpinnerTop + kSpinnerSize));
     const tvk::test::GoldenTolerance::Rect spinner {0, kSpinnerTop, int(first.width), kSpinnerSize};
-    const auto brightness = [](const tvk::test::RgbaImage& p) {
+    // The fill's brightness: the frame but for the spinner's rows, whose
+    // dots light and fade at their own pace.
+    const auto brightness = [&](const tvk::test::RgbaImage& p) {
         size_t sum = 0;
-        for (const uint8_t v : p.rgba) sum += v;
+        for (unsigned y = 0; y < p.height; ++y) {
+            if (y >= unsigned(kSpinnerTop) && y < unsigned(kSpinnerTop + kSpinnerSize)) continue;
+            for (unsigned x = 0; x < p.width; ++x)
+                for (int c = 0; c < 3; ++c) sum += p.Pixel(x, y)[c];
+        }
         return sum;
     };
-    // A second of frames: the spinner moves, and the brightest is kept.
+    // The brightest of the frames caught is compared, and frames are caught
+    // until it matches: the pulse runs by the clock, and a loaded machine
+    // catches few frames in a cycle, so whole cycles can pass with none at
+    // their peak. A client whose screen never looks so runs into the limit.
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 12;
+    tolerance.strayPixels = 40;
+    tolerance.ignored = {spinner};
+    const auto compared = [&] {
+        return tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                  std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png",
+                                                  tolerance);
+    };
     bool turned = false;
     picture = first;
-    const auto end = std::chrono::steady_clock::now() + 2500ms;
-    while (std::chrono::steady_clock::now() < end) {
+    std::string difference = compared();
+    const auto least = std::chrono::steady_clock::now() + 2500ms, limit = least + 120s;
+    while (std::chrono::steady_clock::now() < limit &&
+           (!turned || !difference.empty() || std::chrono::steady_clock::now() < least)) {
         tvk::test::RgbaImage next;
         ASSERT_TRUE(m_link.Screenshot("0_loading_screen", next)) << m_link.Log();
         if (next.width != first.width || next.height != first.height) continue;
@@ -1910,21 +1951,15 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
             for (unsigned x = 0; x < next.width; ++x)
                 moved += std::abs(int(next.Pixel(x, y)[0]) - int(first.Pixel(x, y)[0])) > 60;
         turned = turned || moved > 20;
-        if (brightness(next) > brightness(picture)) picture = std::move(next);
+        if (brightness(next) > brightness(picture)) {
+            picture = std::move(next);
+            difference = compared();
+        }
         std::this_thread::sleep_for(40ms);
     }
     EXPECT_TRUE(turned) << "the spinner did not move";
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos) << m_link.Log();
-    // The brightest of the frames caught, not the brightest frame: on a
-    // loaded machine fewer frames are caught, and the pulse's peak can be
-    // missed by a few levels.
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 12;
-    tolerance.strayPixels = 40;
-    tolerance.ignored = {spinner};
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png", tolerance),
-              "");
+    EXPECT_EQ(compared(), "");
 }
 
 // A login answered with what the client cannot use, as the test world's

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,31 @@ inline void Stop(pid_t& pid) {
         waitpid(pid, &status, 0);
     }
     pid = -1;
+}
+
+// The CPU time the process has used so far, all its threads' (user plus
+// system), as the kernel counts it in clock ticks; zero once it is gone.
+inline std::chrono::microseconds CpuTimeOf(pid_t pid) {
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return {};
+    // After the name: state and ten more fields, then utime and stime.
+    std::istringstream fields(stat.substr(name + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::microseconds((user + system) * 1000000ull / static_cast<unsigned long long>(sysconf(_SC_CLK_TCK)));
+}
+
+// The CPU time of a child that ended and was reaped with wait4.
+inline std::chrono::microseconds CpuTimeOf(const rusage& usage) {
+    const auto time = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
+    return time(usage.ru_utime) + time(usage.ru_stime);
 }
 
 // Whether every thread of the process is on its way out (the kernel's

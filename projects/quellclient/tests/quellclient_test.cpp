@@ -311,7 +311,7 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const char* SECRETS = "org.freedesktop.secrets";
-    std::chrono::steady_clock::duration withoutService {};
+    const std::string GAVE_UP = "secret service gave no answer";
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "a silent secret service" : "no secret service");
         std::vector<tvk::test::Activatable> services;
@@ -319,12 +319,23 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
         tvk::test::PrivateSessionBus bus(services);
         ASSERT_TRUE(bus.Ok());
         Child child;
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(StartAgainst(world, child));
-        std::string output = Read(child, TITLE_SCREEN, std::chrono::seconds(90));
-        const auto reached = std::chrono::steady_clock::now() - start;
+        std::string output;
+        if (silent) {
+            output = Read(child, GAVE_UP, std::chrono::seconds(90));
+            const auto gaveUp = std::chrono::system_clock::now();
+            ASSERT_NE(output.find(GAVE_UP), std::string::npos) << output;
+            const auto asked = bus.StandInStartTime(SECRETS);
+            ASSERT_TRUE(asked.has_value()) << output;
+            // How long the client waited on the silent service: from the
+            // service's start, which the client's first call to it brought
+            // about, to the line that it gave up. Its bound is 1 s, where
+            // the bus library's own was 25 s a call. The rest of the start
+            // is the client's work, which a loaded machine draws out.
+            EXPECT_LT(gaveUp - *asked, std::chrono::seconds(4)) << output;
+        }
+        if (output.find(TITLE_SCREEN) == std::string::npos) output += Read(child, TITLE_SCREEN, std::chrono::seconds(90));
         ASSERT_NE(output.find(TITLE_SCREEN), std::string::npos) << output;
-        std::printf("title screen %.1f s after the start\n", std::chrono::duration<double>(reached).count());
         kill(child.pid, SIGTERM);
         output += Read(child, "", std::chrono::seconds(30));
         EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0);
@@ -332,13 +343,8 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
         EXPECT_EQ(output.find("Secret service:"), std::string::npos) << output;
         if (silent) {
             EXPECT_TRUE(bus.StandInStarted(SECRETS));
-            EXPECT_EQ(LinesWith(output, {"secret service gave no answer"}), 1u) << output;
-            // What the silent service adds to the start, against the start
-            // without one in the same run: its bound (1 s), where it added
-            // 75 s (three calls the bus library gave 25 s each).
-            EXPECT_LT(reached - withoutService, std::chrono::seconds(4)) << output;
+            EXPECT_EQ(LinesWith(output, {GAVE_UP.c_str()}), 1u) << output;
         } else {
-            withoutService = reached;
             EXPECT_LE(LinesWith(output, {"No secret service on the session bus"}), 1u) << output;
             EXPECT_EQ(LinesWith(output, {"[WARN]", "ecret service"}), 0u) << output;
         }
