@@ -12,8 +12,12 @@ namespace tvk::http {
 
 namespace {
 
-// Deepest run of open arrays and objects outside strings. Brackets inside
-// comments count too, which can only refuse a document, never let one by.
+// Deepest run of open arrays and objects as the parser reads the text:
+// outside strings and outside comments ("//" to the line's end, "/* */"),
+// which the parser takes by default. A quote or a closing bracket in a
+// comment is no string's start and closes nothing: counted, it would hide
+// the brackets after it and let a document by that the parser would
+// abort the process on.
 int NestingDepth(const char* begin, const char* end) {
     int depth = 0;
     int deepest = 0;
@@ -28,6 +32,14 @@ int NestingDepth(const char* begin, const char* end) {
             }
         } else if (c == '"') {
             inString = true;
+        } else if (c == '/' && p + 1 < end && p[1] == '/') {
+            while (p + 1 < end && p[1] != '\n' && p[1] != '\r') ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            // To the comment's last '/', or to the text's end when it is
+            // never closed (which the parser refuses).
+            const char* last = p + 2;
+            while (last + 1 < end && !(last[0] == '*' && last[1] == '/')) ++last;
+            p = last + 1 < end ? last + 1 : end - 1;
         } else if (c == '[' || c == '{') {
             if (++depth > deepest) {
                 deepest = depth;

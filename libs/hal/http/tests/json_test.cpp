@@ -52,5 +52,37 @@ TEST(DecodeJSONResponse, DocumentsNestedTooDeepAreRefusedNotParsed) {
     EXPECT_TRUE(DecodeJSONResponseFromArray(value, Bytes(deepest)));
 }
 
+TEST(DecodeJSONResponse, CommentsHideNoBracketsFromTheDepthCount) {
+    const std::string deep(5000, '[');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        // A quote or a closing bracket in a comment would have hidden the
+        // brackets after it: the parser, which takes comments, aborts there.
+        {"a quote in a line comment", "[// \"\n" + deep, false},
+        {"a quote in a block comment", "[/* \" */" + deep, false},
+        {"closing brackets in a line comment", "[[// ]]]]\r" + deep, false},
+        {"closing brackets in a block comment", "[/* ]]]] */" + deep, false},
+        {"a line comment ended by a carriage return", "[//\r" + deep, false},
+        // Brackets in comments open nothing either.
+        {"brackets in comments", "[// " + deep + "\n1 /* " + deep + " */]", true},
+        {"a comment never closed", "[1 /* " + deep, false},
+        {"a slash alone", "[1 /", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        Json::Value value(42);
+        EXPECT_EQ(DecodeJSONResponseFromArray(value, Bytes(c.text)), c.parses);
+        if (c.parses) {
+            EXPECT_EQ(value[0].asInt(), 1);
+        } else {
+            EXPECT_TRUE(value.isNull());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tvk::http
