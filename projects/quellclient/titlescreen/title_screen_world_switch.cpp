@@ -277,9 +277,10 @@ void TitleScreen::WorldSwitchRender(const jstring::PixfontGeneric& large, const 
         }
     }
     // Under the world rows, inside the frame (its 503 rows hold no room
-    // below the grid's 480).
+    // below the grid's 480). The layout is the boxes' below, worked out
+    // once; without the backgrounds there are no boxes, and no layout.
     WorldSwitcherStructure layout;
-    CalculateWorldSwitcherStructure(layout);
+    if (!m_slBack.empty()) CalculateWorldSwitcherStructure(layout);
     const int32_t defaultWorld = client != nullptr ? client->GetDefaultWorldId() : -1;
     small.DrawString(defaultWorld >= 1 ? "Current default world is " + std::to_string(defaultWorld)
                                        : std::string("No default world currently set"),
@@ -290,7 +291,7 @@ void TitleScreen::WorldSwitchRender(const jstring::PixfontGeneric& large, const 
     m_slLastWorld = -1;
     if (m_slBack.empty()) return;
     WorldSwitcherStructure& s = m_worldSwitcherStructure;
-    CalculateWorldSwitcherStructure(s);
+    s = layout;
     const int32_t n = GameWorld::GetCount();
     m_slMaxScroll = std::max(0, (n + s.rows - 1) / s.rows - s.columns);
 
