@@ -9,6 +9,15 @@
 # the tests' (default: three times TVK_JOBS).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# The run is its descendants' subreaper: whatever the tests start stays
+# below it in the process tree, even a program that leaves its parent or
+# clears its environment, so that what they left is told from what anyone
+# else runs meanwhile (the user's own client from this checkout) by the tree
+# alone. The setting outlives the exec; the pid stays the run's.
+if [ "${TVK_RUN_SUBREAPER:-}" != "$$" ]; then
+  exec python3 "$top/tools/test_leftovers.py" subreaper bash "$0" "$@"
+fi
+unset TVK_RUN_SUBREAPER
 cd "$top"
 
 build=build
@@ -278,7 +287,7 @@ if [ -s "$started_services" ]; then
 fi
 end_run_bus
 leftovers_status=0
-python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" "$PWD" "$tests_start" \
+python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" $$ \
   "$run_folder/x-files-before.txt" first-run-failed.txt > "$run_folder/leftovers.txt" || leftovers_status=$?
 # A test that failed (killed at its time-out, say) has its own result, run
 # again above: what it left is named, ended and removed, and fails nothing

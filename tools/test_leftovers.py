@@ -2,11 +2,17 @@
 """What a test run left behind, for tools/test.sh to fail the run on: each
 leftover is named, and then ended or removed.
 
-  processes  a process still running that the run started: one whose
-             environment names the run's folder (every process the tests
-             start inherits its HOME and TMPDIR) or its bus address, or one
-             started from the build tree since the tests began; each is
-             killed
+  processes  a process still running that the run started: one below the
+             run's own process in the process tree (tools/test.sh makes
+             itself its descendants' subreaper, so a program that left its
+             parent, cleared its environment or started a session of its
+             own is still below it), or one whose environment names the
+             run's folder (every process the tests start inherits its HOME
+             and TMPDIR) or its bus address (what the run's bus started);
+             each is killed. Anything else runs on untouched, whatever its
+             program and whenever it started: a client, a test world or a
+             debugger that the user started from the same checkout meanwhile
+             is the user's
   x-files    an X server's lock file (/tmp/.X<n>-lock) naming a process
              gone, or a socket's file (/tmp/.X11-unix/X<n>) nothing listens
              on, that was not there before the run; each is removed
@@ -18,15 +24,19 @@ leftover is named, and then ended or removed.
              test; ended or removed as the others, and the failed test's
              own result (its run again) decides, not this
 
-Usage: test_leftovers.py x-snapshot <file>
+Usage: test_leftovers.py subreaper <program> [<argument>...]
+         makes this process its descendants' subreaper (an orphan below it
+         becomes its child, not init's) and runs the program in its place,
+         which keeps that; TVK_RUN_SUBREAPER then holds the process's pid
+       test_leftovers.py x-snapshot <file>
          writes the X files there now, one a line
-       test_leftovers.py check <run folder> <bus address> <build folder>
-                         <tests' start, seconds since the epoch> <x-snapshot>
-                         [<the first run's failed tests, CTest's names>]
+       test_leftovers.py check <run folder> <bus address> <the run's pid>
+                         <x-snapshot> [<the first run's failed tests, CTest's names>]
          prints "<kind>|<what>" a leftover; the status is 1 when any but
          "failed" ones
        test_leftovers.py --self-test
 """
+import ctypes
 import errno
 import fnmatch
 import glob
@@ -77,21 +87,23 @@ def stale_x_file(path):
     return False
 
 
-def _boot_time():
-    with open('/proc/stat') as stat:
-        for line in stat:
-            if line.startswith('btime '):
-                return int(line.split()[1])
-    return 0
+_PR_SET_CHILD_SUBREAPER = 36
 
 
-def _started(pid, boot, ticks):
-    """The process's start, in seconds since the epoch."""
+def become_subreaper():
+    """Whether this process is now its descendants' subreaper: the setting
+    outlives an exec, not a fork."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    return libc.prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0
+
+
+def _stat(pid):
+    """(state, parent) of a process."""
     with open('/proc/%d/stat' % pid) as stat:
         text = stat.read()
     # The name in parentheses may hold spaces; the fields after it are plain.
     fields = text[text.rindex(')') + 2:].split()
-    return boot + int(fields[19]) / ticks
+    return fields[0], int(fields[1])
 
 
 def _ancestors():
@@ -100,47 +112,70 @@ def _ancestors():
     while pid > 1:
         mine.add(pid)
         try:
-            with open('/proc/%d/stat' % pid) as stat:
-                text = stat.read()
-            pid = int(text[text.rindex(')') + 2:].split()[1])
+            pid = _stat(pid)[1]
         except (OSError, ValueError):
             break
     return mine
 
 
-def leftover_processes(run_folder, bus_address, build_folder, tests_start):
-    """(pid, what, seal) of each process the run left running; seal is the
-    test program's folder its environment names, or ''."""
-    boot = _boot_time()
-    ticks = os.sysconf('SC_CLK_TCK')
-    build = os.path.realpath(build_folder) + '/'
+def _parents():
+    """Each live process's parent; zombies and kernel threads left out."""
+    parents = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            state, parent = _stat(int(entry))
+        except (OSError, ValueError):
+            continue  # gone meanwhile
+        if state not in ('Z', 'X') and parent != 2 and int(entry) != 2:
+            parents[int(entry)] = parent
+    return parents
+
+
+def _below(pid, root, parents):
+    while pid in parents and pid > 1:
+        pid = parents[pid]
+        if pid == root:
+            return True
+    return False
+
+
+def leftover_processes(run_folder, bus_address, root):
+    """(pid, what, seal) of each process the run left running: below the
+    run's process `root` (0: none), or marked by its folder or bus in its
+    environment; seal is the test program's folder its environment names,
+    or ''."""
     marks = [mark.encode() for mark in (run_folder, bus_address) if mark]
     skip = _ancestors()
+    parents = _parents()
     found = []
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit() or int(entry) in skip:
+    for pid in sorted(parents):
+        if pid in skip:
             continue
-        pid = int(entry)
         try:
             with open('/proc/%d/environ' % pid, 'rb') as environ:
                 environment = environ.read()
             with open('/proc/%d/cmdline' % pid, 'rb') as cmdline:
                 command = cmdline.read().replace(b'\0', b' ').decode(errors='replace').strip()
-            try:
-                program = os.readlink('/proc/%d/exe' % pid)
-            except OSError:
-                program = ''
-            started = _started(pid, boot, ticks)
         except (OSError, ValueError):
-            continue  # gone meanwhile, or a kernel thread
-        ours = any(mark in environment for mark in marks)
-        ours = ours or (program.startswith(build) and started >= tests_start)
+            # Gone meanwhile, or another user's, whose environment is
+            # closed: still the run's when it is below it.
+            environment, command = b'', ''
+            if not (root and _below(pid, root, parents)):
+                continue
+        if not command:
+            try:
+                command = os.readlink('/proc/%d/exe' % pid)
+            except OSError:
+                command = '(pid %d)' % pid
+        ours = (root and _below(pid, root, parents)) or any(mark in environment for mark in marks)
         if ours:
             seal = ''
             for variable in environment.split(b'\0'):
                 if variable.startswith(b'TVK_TEST_SEAL='):
                     seal = variable[len(b'TVK_TEST_SEAL='):].decode(errors='replace')
-            found.append((pid, command or program, seal))
+            found.append((pid, command, seal))
     return found
 
 
@@ -186,7 +221,7 @@ def seal_test(seal, failed):
     return ''
 
 
-def check(run_folder, bus_address, build_folder, tests_start, snapshot, failed=()):
+def check(run_folder, bus_address, root, snapshot, failed=()):
     leftovers = []
     failed = [name for name in failed if name]
     # The folders the failed tests' programs left, and whose each is.
@@ -198,7 +233,7 @@ def check(run_folder, bus_address, build_folder, tests_start, snapshot, failed=(
             name = seal_test(path, failed)
             if name:
                 failed_seals[path] = name
-    processes = leftover_processes(run_folder, bus_address, build_folder, tests_start)
+    processes = leftover_processes(run_folder, bus_address, root)
     for pid, what, seal in processes:
         if seal in failed_seals:
             leftovers.append('failed|%s: process %d %s' % (failed_seals[seal], pid, what))
@@ -225,20 +260,48 @@ def check(run_folder, bus_address, build_folder, tests_start, snapshot, failed=(
 def _self_test():
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        # A process of the run's (its environment names the run's folder) and
-        # one that is not: only the first is named and killed.
+        # Processes of the run's: one whose environment names the run's
+        # folder; one below the run's process that left its parent, cleared
+        # its environment and started a session of its own (below a
+        # subreaper, as tools/test.sh is). Not the run's: one of the same
+        # program started meanwhile by someone else, from the same folder.
         env = dict(os.environ, TMPDIR=folder + '/tmp')
-        ours = subprocess.Popen(['sleep', '60'], env=env)
-        other = subprocess.Popen(['sleep', '60'], env=dict(os.environ, TMPDIR='/nowhere'))
-        time.sleep(0.2)
-        found = leftover_processes(folder, '', folder + '/build', time.time() + 3600)
-        pids = [pid for pid, _, _ in found]
-        if pids != [ours.pid]:
-            failures.append('processes found: %s, wanted [%d]' % (pids, ours.pid))
-        other.kill()
-        ours.kill()
-        ours.wait()
-        other.wait()
+        marked = subprocess.Popen(['sleep', '60'], env=env)
+        checkout = os.path.join(folder, 'build')
+        os.mkdir(checkout)
+        shutil.copy(shutil.which('sleep'), checkout)
+        other = subprocess.Popen([os.path.join(checkout, 'sleep'), '60'], env=dict(os.environ, TMPDIR='/nowhere'),
+                                 cwd=checkout)
+        orphan_file = os.path.join(folder, 'orphan')
+        run = subprocess.Popen(
+            [sys.executable, __file__, 'subreaper', 'sh', '-c',
+             '(setsid env -i sleep 60 </dev/null >/dev/null 2>&1 & echo $! > "$1.part"); mv "$1.part" "$1"; '
+             'exec sleep 60', 'sh',
+             orphan_file], env=dict(os.environ, TMPDIR='/nowhere'))
+        for _ in range(100):
+            if os.path.exists(orphan_file) and os.path.getsize(orphan_file) > 0:
+                break
+            time.sleep(0.05)
+        with open(orphan_file) as orphan_pid:
+            orphan = int(orphan_pid.read())
+        # Its parent gone, the orphan is the subreaper's child, not init's.
+        if _parents().get(orphan) != run.pid:
+            failures.append('the orphan %d is not the subreaper %d\'s child' % (orphan, run.pid))
+        found = sorted(pid for pid, _, _ in leftover_processes(folder, '', run.pid))
+        if found != sorted([marked.pid, orphan]):
+            failures.append('processes found: %s, wanted %s' % (found, sorted([marked.pid, orphan])))
+        found = [pid for pid, _, _ in leftover_processes('', '', 0)]
+        if found:
+            failures.append('processes found with no run to go by: %s' % found)
+        for process in (marked, other):
+            process.kill()
+            process.wait()
+        try:
+            os.kill(orphan, signal.SIGKILL)
+        except OSError:
+            pass
+        run.kill()
+        run.wait()
         # A socket's file nothing listens on is stale; one listened on is not.
         # Named from within the folder: a socket's path has room for 107
         # bytes, which a deep TMPDIR does not leave.
@@ -287,16 +350,23 @@ def _self_test():
 def main(args):
     if args == ['--self-test']:
         return _self_test()
+    if len(args) >= 2 and args[0] == 'subreaper':
+        if not become_subreaper():
+            print('test_leftovers.py: cannot become a subreaper: %s' % os.strerror(ctypes.get_errno()),
+                  file=sys.stderr)
+            return 1
+        os.environ['TVK_RUN_SUBREAPER'] = str(os.getpid())
+        os.execvp(args[1], args[1:])
     if len(args) == 2 and args[0] == 'x-snapshot':
         with open(args[1], 'w') as out:
             out.writelines(path + '\n' for path in x_files())
         return 0
-    if len(args) in (6, 7) and args[0] == 'check':
+    if len(args) in (5, 6) and args[0] == 'check':
         failed = []
-        if len(args) == 7:
-            with open(args[6]) as failed_file:
+        if len(args) == 6:
+            with open(args[5]) as failed_file:
                 failed = [line.strip() for line in failed_file]
-        return check(args[1], args[2], args[3], float(args[4]), args[5], failed)
+        return check(args[1], args[2], int(args[3]), args[4], failed)
     print(__doc__, file=sys.stderr)
     return 2
 
