@@ -4,8 +4,12 @@
 # user's /tmp/user/1000 or a folder in the home may be; tools/test.sh nests
 # its run's folder and each program's in it). A socket of theirs whose name
 # grew with TMPDIR would not fit a socket's 107 bytes; they must pass all the
-# same and leave the folder empty. Run after tools/test.sh, whose build it
-# reuses; it writes how long it took to build/ci-long-tmpdir-time.txt.
+# same and leave the folder empty. With them, the tests that check a refusal
+# as another user (test::RunUnprivileged): the deep folder is below one
+# only its owner may enter, as a mktemp -d folder or pam_tmpdir's
+# /tmp/user/0 is, which another user's path stops at (CI runs as root).
+# Run after tools/test.sh, whose build it reuses; it writes how long it took
+# to build/ci-long-tmpdir-time.txt.
 #   tools/ci-long-tmpdir.sh [extra ctest arguments]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,17 +20,20 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tests='^(hal\.(WindowOnDesktop|WindowPlace|WindowSizeOnDesktop|TestDesktopNumber|CredentialStoreOnABus)\.'
 tests+='|quellclient_e2e\.(Desktops|Managers|MomentsUnderTwm|UnderAWindowManager)/'
 tests+='|quellclient\.(FolderSelection|TotpPassCodesTest|QuellClientProgram\.OnASessionBus)'
-tests+='|testsupport\.)'
+tests+='|testsupport\.'
+# Every test that runs a check as another user.
+tests+='|hal\.(FilenameDisk|DirectoryFunctions)\.|testframework\.TestRunnerTest\.|quellclient\.HeptarPresetFolder\.)'
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/tvk-deep.XXXXXX")
 trap 'rm -rf "$base"' EXIT
+chmod 0700 "$base"
 deep=$base
 while [ ${#deep} -le 100 ]; do deep=$deep/a-folder-of-the-users-own; done
 mkdir -p "$deep"
 
 start=$(date +%s)
 status=0
-echo "== The tests that start a bus or a window manager, under a TMPDIR of ${#deep} characters"
+echo "== The tests that start a bus or a window manager or check as another user, under a TMPDIR of ${#deep} characters below a folder closed to others"
 TMPDIR=$deep "$top/tools/test.sh" -R "$tests" "$@" || status=$?
 if [ -n "$(ls -A "$deep")" ]; then
   echo "== FAILED: the run left files in its TMPDIR:"

@@ -142,9 +142,9 @@ cd "$build"
 run_folder=$(mktemp -d "${TMPDIR:-/tmp}/tvk-run.XXXXXX")
 bus_folder=$run_folder/bus
 mkdir -m 0700 "$run_folder/home" "$bus_folder"
-# The temporary folder as /tmp is: anyone's to write in (a test's check run
-# as another user, RunUnprivileged, makes its files there too), and
-# reachable.
+# The temporary folder as /tmp is: anyone's to write in, and reachable (a
+# test's check run as another user, RunUnprivileged, does not count on it:
+# the folders above may be closed to that user).
 mkdir -m 1777 "$run_folder/tmp"
 chmod 0711 "$run_folder"
 mkdir -p "$bus_folder/share/dbus-1/services"

@@ -6,6 +6,7 @@
 // or /tmp where it is unset.
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,19 +83,55 @@ inline bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Runs check as user "nobody" in a child process when the tests run as root,
-// else right here. check returns "" when all held, or what went wrong.
-inline std::string RunUnprivileged(const std::function<std::string()>& check) {
-    if (geteuid() != 0) return check();
+// Runs check from within `folder` (its working folder while it runs), as
+// user "nobody" in a child process when the tests run as root, else right
+// here; check names what it works on by paths relative to the folder
+// ("./name"). check returns "" when all held, or what went wrong.
+// The folder is opened before the rights are dropped, so a child reaches it
+// however the folders above it are set: a TMPDIR below a folder only root
+// may enter (a mktemp -d folder, pam_tmpdir's /tmp/user/0, root's home)
+// would stop a path from the root at its first step. The folder itself and
+// everything below it are still entered with nobody's rights: the child
+// goes in after dropping them, with no group of root's left.
+inline std::string RunUnprivileged(const std::string& folder, const std::function<std::string()>& check) {
+    const int target = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (target < 0) return "cannot open " + folder;
+    if (geteuid() != 0) {
+        const int previous = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        std::string result = previous < 0 ? "cannot open the working folder"
+                             : fchdir(target) != 0 ? "cannot enter " + folder
+                                                   : check();
+        if (previous >= 0 && fchdir(previous) != 0) result += " (working folder not restored)";
+        if (previous >= 0) close(previous);
+        close(target);
+        return result;
+    }
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return "pipe failed";
+    if (pipe(pipeFds) != 0) {
+        close(target);
+        return "pipe failed";
+    }
     const pid_t child = fork();
+    if (child < 0) {
+        close(target);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return "fork failed";
+    }
     if (child == 0) {
         close(pipeFds[0]);
-        std::string result = (setgid(65534) == 0 && setuid(65534) == 0) ? check() : std::string("setuid failed");
+        std::string result;
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+            result = "setuid failed";
+        } else if (fchdir(target) != 0) {
+            result = "nobody cannot enter " + folder;
+        } else {
+            result = check();
+        }
         if (::write(pipeFds[1], result.data(), result.size()) < 0) _exit(2);
         _exit(0);
     }
+    close(target);
     close(pipeFds[1]);
     std::string result;
     char buffer[512];

@@ -129,8 +129,9 @@ void Seal(int argc, char** argv, char** environment) {
     if (mkdtemp(g_folder) == nullptr) Refuse("make", g_folder);
     g_maker = getpid();
     atexit(RemoveSeal);
-    // Passable, not readable: a check run as another user (RunUnprivileged)
-    // still reaches the temporary folder, which, as /tmp, anyone may write.
+    // Passable, not readable, and the temporary folder anyone's to write
+    // in, as /tmp is. A check run as another user (RunUnprivileged) does
+    // not count on it: the folders above may be closed to that user.
     if (chmod(g_folder, 0711) != 0) Refuse("open", g_folder);
     char home[PATH_MAX], temporary[PATH_MAX], runtime[PATH_MAX];
     Join(home, g_folder, "home");

@@ -81,14 +81,16 @@ protected:
         runner->RegisterTestsCompleteFunction([this](const std::string& text) { reports.push_back(text); });
     }
 
-    std::string Metadata(const std::string& results, const std::string& extra = "") {
+    // The disk scripts are named as in `scripts`, the test's folder when not given.
+    std::string Metadata(const std::string& results, const std::string& extra = "", std::string scripts = "") {
+        if (scripts.empty()) scripts = folder.Path();
         return R"({"configuration": {"console_display": {"display_asserts": true},
                    "vm": {"use_image_diff": true, "image_diff_server_address": "http://diff", "image_diff_server_port": 81},
                    "results": )" +
                results + R"(, "test_settings": {"network_supplied_tests": false}},
                    "disk_scripts": [{"name": "walk", "file": ")" +
-               folder / "walk.txt" + R"("}, {"name": "talk", "file": ")" + folder / "talk.txt" +
-               R"("}, {"name": "gone", "file": ")" + folder / "gone.txt" + R"("}],
+               scripts + "/walk.txt" + R"("}, {"name": "talk", "file": ")" + scripts + "/talk.txt" +
+               R"("}, {"name": "gone", "file": ")" + scripts + "/gone.txt" + R"("}],
                    "enabled_disk_tests": ["walk", "ghost", "gone", "talk"])" +
                extra + "}";
     }
@@ -279,15 +281,16 @@ TEST_F(TestRunnerTest, AutorunNeedsBothCredentials) {
 
 TEST_F(TestRunnerTest, ReadOnlyMetadataAndScriptsLoad) {
     // As root, permissions do not stop a read-write open, so the check runs
-    // as an unprivileged user, who may only read these files.
+    // as an unprivileged user, who may only read these files. It works from
+    // the folder, which the metadata names the scripts relative to.
     WriteScripts();
-    ASSERT_TRUE(test::WriteText(folder / "meta.json", Metadata(R"({"format": "junit"})")));
+    ASSERT_TRUE(test::WriteText(folder / "meta.json", Metadata(R"({"format": "junit"})", "", ".")));
     for (const char* name : {"meta.json", "walk.txt", "talk.txt"}) {
         ASSERT_EQ(chmod((folder / name).c_str(), 0444), 0);
     }
-    const std::string failure = test::RunUnprivileged([this]() -> std::string {
-        if (ReadFileContentsAsString(folder / "walk.txt") != "pass\r\n\r\npass\n") return "script not read";
-        runner->LoadMetadataFromFile(folder / "meta.json");
+    const std::string failure = test::RunUnprivileged(folder.Path(), [this]() -> std::string {
+        if (ReadFileContentsAsString("./walk.txt") != "pass\r\n\r\npass\n") return "script not read";
+        runner->LoadMetadataFromFile("./meta.json");
         if (runner->GetTestsToRun() != 2) return "enabled " + std::to_string(runner->GetTestsToRun());
         return std::string();
     });

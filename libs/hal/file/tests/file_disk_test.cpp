@@ -51,8 +51,9 @@ TEST_F(FilenameDisk, QueriesTellFilesDirectoriesAndMissingPaths) {
 TEST_F(FilenameDisk, ExistsAlsoForPathsThatRefuseWriting) {
     ASSERT_TRUE(WriteText(m_tmp / "ro.txt", "x", 0444));
     chmod(m_tmp.Path().c_str(), 0755);
-    const Filename readOnly = At("ro.txt");
-    EXPECT_EQ(test::RunUnprivileged([&] { return readOnly.Exists() ? "" : "read-only file not found"; }), "");
+    EXPECT_EQ(test::RunUnprivileged(m_tmp.Path(),
+                                    [] { return Filename("./ro.txt").Exists() ? "" : "read-only file not found"; }),
+              "");
 }
 
 TEST_F(FilenameDisk, GetAllFilesListsEntriesWithoutDescending) {
@@ -92,9 +93,10 @@ TEST_F(FilenameDisk, FolderSizeFailsWhenASubfolderCannotBeRead) {
     ASSERT_EQ(mkdir((m_tmp / "d/locked").c_str(), 0700), 0);
     ASSERT_TRUE(WriteText(m_tmp / "d/open", std::string(10, 'a')));
     ASSERT_TRUE(WriteText(m_tmp / "d/locked/hidden", std::string(50, 'a')));
+    chmod((m_tmp / "d/locked").c_str(), 0);  // closed to its owner too, when the tests are not run as root
     chmod(m_tmp.Path().c_str(), 0755);
-    const Filename d = At("d");
-    EXPECT_EQ(test::RunUnprivileged([&]() -> std::string {
+    EXPECT_EQ(test::RunUnprivileged(m_tmp.Path(), []() -> std::string {
+                  const Filename d("./d");
                   Error err;
                   uint64_t size = 0;
                   if (d.GetFolderSize(size, &err)) return "succeeded";
@@ -196,11 +198,11 @@ TEST_F(FilenameDisk, RemoveDeletesAWholeTree) {
 TEST_F(FilenameDisk, RemoveStopsAtAnEntryThatCannotBeRemoved) {
     ASSERT_TRUE(At("t/stuck").CreateDirectories());
     ASSERT_TRUE(WriteText(m_tmp / "t/stuck/file", "x"));
-    chmod((m_tmp / "t/stuck").c_str(), 0755);  // others may not delete inside
+    chmod((m_tmp / "t/stuck").c_str(), 0555);  // nobody may delete inside, its owner neither
     chmod((m_tmp / "t").c_str(), 0777);
     chmod(m_tmp.Path().c_str(), 0755);
-    const Filename t = At("t");
-    EXPECT_EQ(test::RunUnprivileged([&]() -> std::string {
+    EXPECT_EQ(test::RunUnprivileged(m_tmp.Path(), []() -> std::string {
+                  const Filename t("./t");
                   Error err;
                   if (t.RemoveDirectoryContents(&err)) return "contents reported removed";
                   if (err.GetCode() != EACCES) return "contents code " + std::to_string(err.GetCode());

@@ -76,10 +76,10 @@ TEST_F(DirectoryFunctions, ListingAndSizingReportFailureApartFromTheResult) {
     ASSERT_TRUE(At("d/locked").CreateDirectories());
     ASSERT_TRUE(WriteText(m_tmp / "d/open", "0123456789"));
     ASSERT_TRUE(WriteText(m_tmp / "d/locked/x", "y"));
-    chmod((m_tmp / "d/locked").c_str(), 0700);
+    chmod((m_tmp / "d/locked").c_str(), 0);  // closed to its owner too, when the tests are not run as root
     chmod(m_tmp.Path().c_str(), 0755);
-    const Filename d = At("d");
-    EXPECT_EQ(test::RunUnprivileged([&]() -> std::string {
+    EXPECT_EQ(test::RunUnprivileged(m_tmp.Path(), []() -> std::string {
+                  const Filename d("./d");
                   std::vector<FileListContents> partial;
                   Error e;
                   if (FileSystem::GetFileList(d, partial, true, Filename(), &e)) return "listing succeeded";

@@ -419,11 +419,14 @@ TEST_F(HeptarPresetFolder, ResetLeavesOnlyTheDefaults) {
 }
 
 TEST_F(HeptarPresetFolder, AnUnwritableFolderLogsAndKeepsGoing) {
-    const std::string result = test::RunUnprivileged([]() -> std::string {
-        test::TempFolder root;
-        chmod(root.Path().c_str(), 0555);
+    // Anyone may enter the folder, nobody may write in it (root aside, whose
+    // rights the check gives up).
+    const test::TempFolder root;
+    ASSERT_TRUE(root.Ok());
+    ASSERT_EQ(chmod(root.Path().c_str(), 0555), 0);
+    const std::string result = test::RunUnprivileged(root.Path(), []() -> std::string {
         test::LogCapture log;
-        Provider provider{Filename(root / "Quellmark/gfx_presets")};
+        Provider provider{Filename("./Quellmark/gfx_presets")};
         if (provider.PresetCount() != 0) return "presets listed from nowhere";
         if (!log.Contains("Could not create preset file directory to save Fake SD.")) return "no folder warning";
         if (!log.Contains("Could not write preset file Full HD.")) return "no write warning";
