@@ -6,10 +6,20 @@
 // free again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include "wait_for.h"
 
 // Last: the X headers' macros would rename the words of headers after them.
 #include "window_manager.h"
@@ -20,6 +30,28 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether a lock file names this program (the desktop's hold of a killed
+// server's number) or a process that has gone.
+bool LockOfOursOrStale(const std::string& path) {
+    std::ifstream lock(path);
+    int pid = 0;
+    if (!(lock >> pid)) return Exists(path);  // being written, or not a number: not a live server's yet
+    return pid == int(getpid()) || (kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+// Whether a socket file is one nothing listens on.
+bool StaleSocket(const std::string& path) {
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(probe);
+    return refused;
 }
 
 TEST(TestDesktopNumber, AKilledServersNumberIsNotTakenUntilTheDesktopEnds) {
@@ -40,8 +72,16 @@ TEST(TestDesktopNumber, AKilledServersNumberIsNotTakenUntilTheDesktopEnds) {
         EXPECT_NE(other.Name(), name);
     }
     killed.reset();
-    EXPECT_FALSE(Exists(lock));
-    EXPECT_FALSE(Exists("/tmp/.X11-unix/X" + name.substr(1)));
+    // Free again, the number may be taken at once by a server another
+    // program starts (the suite runs many side by side): what stands under
+    // it must then be that server's, live, and nothing the killed one or
+    // its hold left. A new server's socket is listened on a moment after
+    // it is made, and its lock written a moment after it is made.
+    const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
+    EXPECT_TRUE(WaitFor([&] { return !LockOfOursOrStale(lock); }, std::chrono::seconds(2)))
+        << lock << " is the killed server's or its hold's";
+    EXPECT_TRUE(WaitFor([&] { return !Exists(socket) || !StaleSocket(socket); }, std::chrono::seconds(2)))
+        << socket << " is left, and nothing listens on it";
 }
 
 TEST(TestDesktopNumber, AServerEndedAsUsualFreesItsNumber) {
