@@ -26,7 +26,8 @@
 //   corner, and takes its time to start (a late frame, taking over);
 // - Bare is a server without a manager.
 // SilentManager, below, is a manager of the test's own that never answers a
-// move (as spectrwm and weston's XWayland do not).
+// move (as spectrwm and weston's XWayland do not); TestPanel, at the end, a
+// task bar of the test's own that reserves the screen's bottom edge.
 // The manager is ready once it holds the root window's redirection (as the
 // root's event masks tell: no probe that could itself take it from a
 // manager just starting), has named a check window that stands (all but
@@ -757,6 +758,78 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_moves{0};
     std::thread m_thread;
+};
+
+// ---- A panel of the test's own ---------------------------------------------
+// A task bar along the screen's bottom edge, where a desktop's panel (tint2)
+// stands: a dock window (_NET_WM_WINDOW_TYPE_DOCK) of a connection of its
+// own, as wide as the screen, that reserves its edge (_NET_WM_STRUT_PARTIAL,
+// and _NET_WM_STRUT for a manager that reads only that one), shown until
+// the panel's end. Ok() once the manager has shown it and publishes a work
+// area (_NET_WORKAREA) that leaves the edge free, as kwin does only while
+// some window holds a strut.
+class TestPanel {
+public:
+    TestPanel(const std::string& display, int height) : m_display(XOpenDisplay(display.c_str())) {
+        if (m_display == nullptr) return;
+        const ::Window root = DefaultRootWindow(m_display);
+        const int width = DisplayWidth(m_display, DefaultScreen(m_display));
+        const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+        m_window = XCreateSimpleWindow(m_display, root, 0, screenHeight - height, unsigned(width), unsigned(height), 0,
+                                       0, 0x404040);
+        XSelectInput(m_display, m_window, StructureNotifyMask);
+        const Atom dock = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+        // left, right, top, bottom, then each edge's range: the bottom's
+        // over the whole width.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+        XStoreName(m_display, m_window, "test panel");
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_ok && std::chrono::steady_clock::now() < deadline) {
+            XWindowAttributes attributes;
+            m_ok = XGetWindowAttributes(m_display, m_window, &attributes) != 0 &&
+                   attributes.map_state == IsViewable && WorkAreaBottom(root) == screenHeight - height;
+            if (!m_ok) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~TestPanel() {
+        if (m_display == nullptr) return;
+        if (m_window != None) XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    TestPanel(const TestPanel&) = delete;
+    TestPanel& operator=(const TestPanel&) = delete;
+
+    bool Ok() const { return m_ok; }
+
+private:
+    // The bottom edge of the first desktop's published work area; 0 without one.
+    int WorkAreaBottom(::Window root) const {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        int bottom = 0;
+        if (XGetWindowProperty(m_display, root, XInternAtom(m_display, "_NET_WORKAREA", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            type == XA_CARDINAL && count == 4 && data != nullptr) {
+            const long* area = reinterpret_cast<const long*>(data);
+            bottom = int(area[1] + area[3]);
+        }
+        if (data != nullptr) XFree(data);
+        return bottom;
+    }
+
+    Display* m_display;
+    ::Window m_window = None;
+    bool m_ok = false;
 };
 
 }  // namespace tvk::test

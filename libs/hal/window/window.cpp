@@ -148,7 +148,7 @@ void Window::RefreshScreens() {
     }
 }
 
-void Window::ReadNativeGeometry() {
+void Window::ReadNativeGeometry(bool windowed) {
     if (m_native == nullptr) return;
     int x = 0, y = 0;
     SDL_GetWindowPosition(m_native, &x, &y);
@@ -166,12 +166,67 @@ void Window::ReadNativeGeometry() {
     const math::Rect<int> area = window::NativeWorkAreaOf(window::PointI(x, y), window::PointI(w, h));
     const math::Point<int> largest = window::LargestContentIn(area.width, area.height, decoration);
     m_largestContent.store(SizePair{largest.x, largest.y});
+    // Windowed, the content stands where a placement under way is taking
+    // it, not where the manager has it meanwhile: kwin shows its frame
+    // before it has sized and placed it, the content a title lower than
+    // asked, and a move asked may not be answered yet. A full screen
+    // entered then gives back the place the start asked for.
+    window::PointI aimed(x, y);
+    m_placement.Aims(aimed);
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
     m_cachedFrame = window::FrameFromContent(m_cachedContent, m_borders);
     m_screenOfWindow = display >= 0 ? display : 0;
     m_maximised.store((flags & SDL_WINDOW_MAXIMIZED) != 0);
+    if (windowed || StandsWindowed(w, h, flags)) {
+        KeepWindowed(window::ToBottomLeft(math::Rect<double>(aimed.x, aimed.y, w, h), m_firstDisplay), m_borders,
+                     windowed);
+    }
+}
+
+void Window::KeepWindowed(const math::Rect<double>& content, const window::Borders& borders, bool surely) {
+    if (m_hasWindowed && !surely) {
+        const math::Rect<double>& kept = m_windowedContent;
+        // The decoration is read as the manager publishes it, the place as
+        // the library last heard of it: a new decoration may be read ahead
+        // of the move that came with it, and nothing has moved yet. One
+        // published at last (none before the manager framed the window) is
+        // the one the content stands in.
+        if (content.x == kept.x && content.y == kept.y && content.width == kept.width &&
+            content.height == kept.height) {
+            const window::Borders& was = m_windowedBorders;
+            if (borders.left >= was.left && borders.top >= was.top && borders.right >= was.right &&
+                borders.bottom >= was.bottom)
+                m_windowedBorders = borders;
+            return;
+        }
+        // Moved inside the frame it stood in, another decoration round it:
+        // the manager changed the decoration around a content nobody moved,
+        // as it begins a change of state (fluxbox takes its frame's border
+        // away, then all of its decoration, before it tells the window its
+        // full screen). It stands where it stood.
+        const math::Rect<double> keptFrame = window::FrameFromContent(kept, m_windowedBorders);
+        const bool otherDecoration = borders.left != m_windowedBorders.left || borders.top != m_windowedBorders.top ||
+                                     borders.right != m_windowedBorders.right ||
+                                     borders.bottom != m_windowedBorders.bottom;
+        const bool insideItsFrame = content.x >= keptFrame.x && content.y >= keptFrame.y &&
+                                    content.x + content.width <= keptFrame.x + keptFrame.width &&
+                                    content.y + content.height <= keptFrame.y + keptFrame.height;
+        if (otherDecoration && insideItsFrame)
+            return;
+    }
+    m_windowedContent = content;
+    m_windowedBorders = borders;
+    m_hasWindowed = true;
+}
+
+bool Window::StandsWindowed(int w, int h, uint32_t flags) const {
+    if ((flags & SDL_WINDOW_FULLSCREEN) != 0 || m_managerFullScreen) return false;
+    for (const NativeScreen& screen : m_screens) {
+        if (int(screen.frame.width) == w && int(screen.frame.height) == h) return false;
+    }
+    return true;
 }
 
 // --- size and position -------------------------------------------------------
@@ -404,12 +459,12 @@ void Window::ApplyFullScreen(bool on) {
         UpdateRestoreRect();
         if (SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             LOG_WARN("Failed to enter full screen: %s", SDL_GetError());
-            SetIsFullScreenFlag(false);
-        } else {
             {
                 std::lock_guard<std::mutex> lock(m_geometryMutex);
-                m_restoreHeld = true;
+                m_restoreHeld = false;
             }
+            SetIsFullScreenFlag(false);
+        } else {
             SetIsFullScreenFlag(true);
             OnSize();
         }
@@ -436,27 +491,36 @@ void Window::FollowManagersFullScreen(bool on) {
         ApplyFullScreen(false);
         return;
     }
-    {
-        // Entered without the window: the place before is the manager's to
-        // give back when it leaves. The library is not told (its enter would
-        // read the frame the manager is changing): the window's own leave
-        // asks the manager itself.
-        std::lock_guard<std::mutex> lock(m_geometryMutex);
-        m_restoreFrame = math::Rect<double>();
-        m_restoreHeld = false;
-    }
+    // Entered without the window: the library is not told (its enter would
+    // read the frame the manager is changing): the window's own leave asks
+    // the manager itself. What is given back at the leave, and saved
+    // meanwhile, is the content as it stood windowed before the enter, not
+    // as it is read now: the manager may have told the window its full
+    // screen's size and place before its state (and a manager taking the
+    // window over in full screen never saw it windowed, and gives back a
+    // window as large as the screen).
+    HoldRestoreRect();
     OnSize();
     LoseInputFocus();
 }
 
 void Window::UpdateRestoreRect() {
-    ReadNativeGeometry();
+    // Asked by the window, the full screen has not begun: the content
+    // stands windowed whatever its size, unless its manager holds it full
+    // screen already.
+    ReadNativeGeometry(!m_managerFullScreen && !window::IsHeldFullScreen(m_native));
+    HoldRestoreRect();
+}
+
+void Window::HoldRestoreRect() {
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     // The frame's borders with it: in full screen the manager takes the
     // decoration away, and the content given back is the one that stood
-    // inside this frame, not the frame's size.
-    m_restoreFrame = m_cachedFrame;
-    m_restoreBorders = m_borders;
+    // inside this frame, not the frame's size. Never read windowed (a
+    // window made at its screen's size), it is what it is now.
+    m_restoreBorders = m_hasWindowed ? m_windowedBorders : m_borders;
+    m_restoreFrame = m_hasWindowed ? window::FrameFromContent(m_windowedContent, m_windowedBorders) : m_cachedFrame;
+    m_restoreHeld = true;
 }
 
 void Window::RestoreWindow() {
@@ -677,7 +741,13 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
 }
 
 void Window::AdvancePlacement() {
-    if (m_native != nullptr) m_placement.Advance(m_native);
+    if (m_native == nullptr) return;
+    const bool placing = m_placement.IsPlacing();
+    m_placement.Advance(m_native);
+    // Read while placing, the content stood where the placement aimed it;
+    // once it has ended, it stands where the manager left it (a move it
+    // kept the window from: no notice of a move comes).
+    if (placing && !m_placement.IsPlacing()) ReadNativeGeometry();
 }
 
 void Window::HandleNativeEvent(const SDL_Event& event) {

@@ -179,7 +179,21 @@ private:
     // The work area (y upwards) of the screen that holds most of content.
     math::Rect<double> WorkAreaOf(const math::Rect<double>& content) const;
     // The geometry as the server has it (the size from window_size.h).
-    void ReadNativeGeometry();
+    // `windowed`: the window stands windowed, whatever its size.
+    void ReadNativeGeometry(bool windowed = false);
+    // Under the geometry lock: whether a content of w x h read now stands
+    // windowed, as far as the window knows (neither it nor its manager
+    // holding it full screen, and not of a screen's size: a manager's
+    // full-screen geometry may be read before its state says so).
+    bool StandsWindowed(int w, int h, uint32_t flags) const;
+    // Under the geometry lock: a windowed reading of the content (its
+    // place where a placement under way takes it) and its borders, kept
+    // as the content's windowed rectangle unless it is a step of the
+    // manager's own (`surely`: it is the window's).
+    void KeepWindowed(const math::Rect<double>& content, const window::Borders& borders, bool surely);
+    // Window thread: the frame to give back once full screen is left, and
+    // to save meanwhile: the content as it stood windowed.
+    void HoldRestoreRect();
     // The content's size read last becomes the size the program works with.
     void StoreClientSize();
     void LoseInputFocus();
@@ -246,10 +260,18 @@ private:
     math::Rect<double> m_cachedFrame;
     math::Rect<double> m_cachedContent;
     // The frame before full screen and its borders then; held while the
-    // window is full screen (the saved record is then the content inside it).
+    // window is full screen, whoever entered it (the saved record is then
+    // the content inside it).
     math::Rect<double> m_restoreFrame;
     window::Borders m_restoreBorders;
     bool m_restoreHeld = false;
+    // The content as last read while the window stood windowed, with its
+    // borders then: what a full screen gives back. By the time the
+    // manager's state says full screen, the window may have read the full
+    // screen's geometry already.
+    math::Rect<double> m_windowedContent;
+    window::Borders m_windowedBorders;
+    bool m_hasWindowed = false;
     // Window thread: whether the manager held the window full screen at its
     // last change of the window's state.
     bool m_managerFullScreen = false;

@@ -120,6 +120,15 @@ public:
     // At every pump.
     void Advance(SDL_Window* window);
     bool IsPlacing() const { return m_stage != Stage::Idle; }
+    // Where a placement under way is taking the content (its corner): the
+    // target of the move asked, else the place asked (a frame still being
+    // made, a takeover settling). False, `corner` left as it is, when none
+    // is under way.
+    bool Aims(PointI& corner) const {
+        if (m_stage == Stage::Idle) return false;
+        corner = m_stage == Stage::Answering ? PointI(m_target.x, m_target.y) : m_asked;
+        return true;
+    }
     // After a resize of the window's own (the server has its new size):
     // the content with its decoration is brought inside the work area
     // again, moved only as far as it must, from where a placement under

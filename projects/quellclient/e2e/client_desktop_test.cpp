@@ -39,7 +39,11 @@
 // back from full screen and from a smaller screen at its size, and another
 // manager's takeover leaves its content where it stood; under metacity
 // (a new frame at each change of full screen) the manager's own toggle
-// gives the place before back.
+// gives the place before back. Closed in full screen, however entered (the
+// manager's own, the key, the box), the next start comes back to the
+// windowed place and size, under GNOME's managers, kwin, openbox and xfwm4;
+// under kwin, with no panel and below one, starts in full screen in a row
+// keep the place.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -730,6 +734,22 @@ protected:
         input.Click(x + 6, y + 6);
     }
     static constexpr int kBoxSide = 12;
+    // The manager's own change of the window's full screen, as a user's
+    // command asks it (`wmctrl -b <action>`, as a pager or a task bar does):
+    // true once wmctrl has asked it and ended well.
+    bool AskWithWmctrl(XInput& input, const char* action) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(input.FoundWindow()));
+        pid_t wmctrl = Spawn({"/usr/bin/wmctrl", "-i", "-r", id, "-b", action}, {"DISPLAY=" + m_display.Name()}, -1);
+        if (wmctrl <= 0) return false;
+        int status = 0;
+        const bool ended = tvk::test::WaitFor([&] { return waitpid(wmctrl, &status, WNOHANG) == wmctrl; }, 10s);
+        if (!ended) {
+            Stop(wmctrl);
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     // Until the manager holds the window full screen over the whole screen
     // (or no longer).
     bool WaitForFullScreen(XInput& input, bool on) {
@@ -799,21 +819,7 @@ TEST_P(ClientFullScreen, TickedAndUntickedTheWindowComesBackAtItsSizeAndPlace) {
 // it anew as it leaves, which is no other manager taking it over.
 class ClientManagersFullScreen : public ClientFullScreen {
 protected:
-    // True once wmctrl has asked it and ended well.
-    bool ToggleWithWmctrl(XInput& input) {
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(input.FoundWindow()));
-        pid_t wmctrl = Spawn({"/usr/bin/wmctrl", "-i", "-r", id, "-b", "toggle,fullscreen"},
-                             {"DISPLAY=" + m_display.Name()}, -1);
-        if (wmctrl <= 0) return false;
-        int status = 0;
-        const bool ended = tvk::test::WaitFor([&] { return waitpid(wmctrl, &status, WNOHANG) == wmctrl; }, 10s);
-        if (!ended) {
-            Stop(wmctrl);
-            return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    bool ToggleWithWmctrl(XInput& input) { return AskWithWmctrl(input, "toggle,fullscreen"); }
 };
 
 TEST_P(ClientManagersFullScreen, TheManagersOwnToggleGivesThePlaceBeforeBack) {
@@ -992,6 +998,197 @@ TEST_P(ClientFullScreenKey, EveryPressOfTheKeyToggles) {
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+// A game closed in full screen, however full screen was entered: the
+// manager's own (`wmctrl -b add,fullscreen`, as its key, its window menu or
+// a pager asks it), the full-screen key or the "Fullscreen?" box. Moved to
+// 300,241 and resized to 900 x 700 from outside (as a user drags it), closed
+// in full screen: the place saved is the windowed one; the next start with
+// the same home opens in full screen, and its leave (the same way) gives
+// 900 x 700 there back; closed windowed, a third start opens there at that
+// size. Under GNOME's managers, kwin, openbox and xfwm4: the manager's own
+// enter saved the full screen, and mutter and kwin made a window as large
+// as the screen of it at the next start's leave.
+class ClientFullScreenClose : public ClientFullScreenKey {
+protected:
+    // The content moved and sized from outside to `wanted`, a manager that
+    // places its frame there asked once more by what it missed by. Where
+    // it stands then, settled.
+    static Place MoveAndSizeTheContentFromOutside(const std::string& display, XInput& input, Place place,
+                                                  const Place& wanted) {
+        Place ask = wanted;
+        for (int round = 0; round < 2 && !(place == wanted); ++round) {
+            if (round > 0) {
+                ask.x -= place.x - wanted.x;
+                ask.y -= place.y - wanted.y;
+            }
+            EXPECT_TRUE(MoveResizeFromOutside(display, input.FoundWindow(), ask.x, ask.y, unsigned(ask.width),
+                                              unsigned(ask.height)));
+            const bool changed = tvk::test::WaitFor([&] {
+                Place now;
+                return input.ContentRect(now.x, now.y, now.width, now.height) && !(now == place);
+            }, 10s);
+            if (!changed) break;
+            place = SettledPlace(input);
+        }
+        return place;
+    }
+    static bool Near(const Place& place, const Place& wanted) {
+        return std::abs(place.x - wanted.x) <= 2 && std::abs(place.y - wanted.y) <= 2 &&
+               place.width == wanted.width && place.height == wanted.height;
+    }
+};
+
+TEST_P(ClientFullScreenClose, ClosedInFullScreenHoweverEnteredTheNextStartsComeBackToTheWindowedPlace) {
+    const Place wanted{300, 241, 900, 700};
+    struct Way {
+        const char* name;
+        std::function<void(XInput&, bool)> ask;  // into full screen (true) or out
+    };
+    const Way ways[] = {
+        {"the manager's own (wmctrl)",
+         [&](XInput& input, bool on) { EXPECT_TRUE(AskWithWmctrl(input, on ? "add,fullscreen" : "remove,fullscreen")); }},
+        {"the full-screen key", [&](XInput& input, bool) { PressTheFullScreenKey(input); }},
+        {"the Fullscreen? box", [&](XInput& input, bool) { ClickTheFullScreenBox(input); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Place moved;
+        {
+            SCOPED_TRACE("moved, then closed in full screen");
+            XInput input(m_display.Name());
+            ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+            // Past the layout's asks of the saved size; the login box eased into place.
+            std::this_thread::sleep_for(2500ms);
+            moved = MoveAndSizeTheContentFromOutside(m_display.Name(), input, SettledPlace(input), wanted);
+            ASSERT_TRUE(Near(moved, wanted)) << moved;
+            // Past the resize's settling, which saves it.
+            std::this_thread::sleep_for(1500ms);
+            ASSERT_TRUE(input.FindWindow("Quellmark"));
+            way.ask(input, true);
+            ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+            // Its place saved (half a second after the last change) while full.
+            std::this_thread::sleep_for(1500ms);
+            ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+            Place saved;
+            ASSERT_TRUE(SavedPlace(saved, kLargeScreenHeight)) << "no place saved in the home";
+            EXPECT_EQ(saved, moved) << "the full screen saved, not the window's place";
+            int width = 0, height = 0;
+            ASSERT_TRUE(SavedSize(width, height));
+            EXPECT_EQ(width, wanted.width);
+            EXPECT_EQ(height, wanted.height);
+        }
+        {
+            SCOPED_TRACE("a start in full screen, left");
+            XInput input(m_display.Name());
+            ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+            ASSERT_TRUE(WaitForFullScreen(input, true)) << "not opened in full screen: " << SettledPlace(input);
+            std::this_thread::sleep_for(2500ms);
+            ASSERT_TRUE(input.FindWindow("Quellmark"));
+            way.ask(input, false);
+            ASSERT_TRUE(WaitForFullScreen(input, false)) << "still full screen";
+            // The client's resizes settled after the leave.
+            std::this_thread::sleep_for(1000ms);
+            ASSERT_TRUE(input.FindWindow("Quellmark"));
+            const Place back = SettledPlace(input);
+            EXPECT_TRUE(Near(back, moved)) << back << ", moved to " << moved;
+            bool isMaximised = false, fullScreen = false;
+            ASSERT_TRUE(input.ManagerState(isMaximised, fullScreen));
+            EXPECT_FALSE(isMaximised) << back;
+            std::this_thread::sleep_for(1500ms);
+            ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        }
+        {
+            SCOPED_TRACE("a windowed start after it");
+            XInput input(m_display.Name());
+            ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+            std::this_thread::sleep_for(2000ms);
+            const Place place = SettledPlace(input);
+            EXPECT_TRUE(Near(place, moved)) << place << ", moved to " << moved;
+            bool isMaximised = false, fullScreen = false;
+            ASSERT_TRUE(input.ManagerState(isMaximised, fullScreen));
+            EXPECT_FALSE(isMaximised || fullScreen) << place;
+            ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        }
+    }
+}
+
+// Three starts in a row, each opening in full screen after a close in full
+// screen (the box ticked): each leave (the box unticked) gives the place the
+// window was moved to, within 2 px, however many starts opened in full
+// screen. kwin shows its frame before it has sized it and the start's full
+// screen came before the placement had put the content where it was
+// asked: the place given back was read off the unplaced frame, and the
+// window walked down by kwin's title, 41 px, at each start. With no panel
+// (no work area published) and below a panel at the bottom edge (below).
+class ClientFullScreenStarts : public ClientFullScreen {
+protected:
+    void ThreeStartsInFullScreenLeaveToThePlaceBefore();
+};
+
+void ClientFullScreenStarts::ThreeStartsInFullScreenLeaveToThePlaceBefore() {
+    constexpr int kX = 300, kY = 241;
+    Place moved;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        std::this_thread::sleep_for(2500ms);
+        moved = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), kX, kY);
+        ASSERT_LE(std::abs(moved.x - kX) + std::abs(moved.y - kY), 2) << moved;
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    }
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not opened in full screen: " << SettledPlace(input);
+        std::this_thread::sleep_for(2500ms);
+        Place saved;
+        ASSERT_TRUE(SavedPlace(saved, kLargeScreenHeight));
+        EXPECT_EQ(saved, moved) << "the place saved moved";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "still full screen";
+        std::this_thread::sleep_for(1000ms);
+        const Place back = SettledPlace(input);
+        EXPECT_LE(std::abs(back.x - moved.x), 2) << back << ", moved to " << moved;
+        EXPECT_LE(std::abs(back.y - moved.y), 2) << back << ", moved to " << moved;
+        EXPECT_EQ(back.width, moved.width);
+        EXPECT_EQ(back.height, moved.height);
+        std::this_thread::sleep_for(1000ms);
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen: " << SettledPlace(input);
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    }
+}
+
+TEST_P(ClientFullScreenStarts, EachStartInFullScreenLeavesToThePlaceBefore) {
+    ThreeStartsInFullScreenLeaveToThePlaceBefore();
+}
+
+// The same below a task bar at the screen's bottom edge (tint2's place),
+// which has kwin publish a work area.
+class ClientFullScreenStartsBelowAPanel : public ClientFullScreenStarts {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ClientFullScreenStarts::SetUp());
+        m_panel = std::make_unique<tvk::test::TestPanel>(m_display.Name(), 32);
+        ASSERT_TRUE(m_panel->Ok()) << "the panel was not shown, or no work area left its edge free";
+    }
+    void TearDown() override {
+        ClientFullScreenStarts::TearDown();
+        m_panel.reset();
+    }
+    std::unique_ptr<tvk::test::TestPanel> m_panel;
+};
+
+TEST_P(ClientFullScreenStartsBelowAPanel, EachStartInFullScreenLeavesToThePlaceBefore) {
+    ThreeStartsInFullScreenLeaveToThePlaceBefore();
+}
+
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
 // window is resized from outside to that size (the flames and a few pixels
@@ -1101,5 +1298,13 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientManagersFullScreen,
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenKey,
                          ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Mutter), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenClose,
+                         ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Kwin, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Xfwm4),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStarts, ::testing::Values(WindowManagerKind::Kwin), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStartsBelowAPanel, ::testing::Values(WindowManagerKind::Kwin),
+                         DesktopName);
 
 }  // namespace

@@ -9,16 +9,21 @@
 // Maximised and restored by the manager, with its minimum size asked again
 // as the client asks it at every resize, it keeps its sizes; the manager's
 // own full-screen changes are followed; its start's raise carries a time.
+// In full screen, however entered, the record is the content's rectangle
+// before the enter, and the leave gives it back: at a start that goes full
+// screen before it has been placed, and after a new manager's takeover.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -544,6 +549,256 @@ TEST_F(WindowOnDesktop, TheManagersOwnEnterAndLeaveGiveThePlaceBefore) {
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
 }
 
+// The content's rectangle in the record's terms: bottom-left origin, y upwards.
+std::array<int32_t, 4> AsRecord(const SeenState& seen, int screenHeight) {
+    return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
+}
+
+// Pumps the window's events and frames, as a running program does (each
+// frame saves the position when it changed), for `rounds` rounds.
+void RunFrames(Window& window, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        window_thread::PumpEvents(10);
+        window.Update();
+    }
+}
+
+// However full screen is entered (the window's own ask, as the key and the
+// box ask it; the manager's own, as a pager or the manager's key asks it),
+// the record saved while full screen is the content's rectangle before the
+// enter, kept to the leave, and the leave gives that rectangle back: a
+// close in full screen saves the windowed place and size. Also when the
+// window reads its events only once the manager has made the whole change
+// (its full screen's size and its state both told before the window reads
+// either, as on a busy machine): what it read then is the full screen's.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, TheRecordInFullScreenIsTheWindowedRectangleWhoeverEnteredIt,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}).Also({WindowManagerKind::Kwin}));
+TEST_F(WindowOnDesktop, TheRecordInFullScreenIsTheWindowedRectangleWhoeverEnteredIt) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    enum class By { Window, Manager, ManagerReadOnceMade };
+    struct Case {
+        const char* name;
+        By enter;
+        By leave;
+    };
+    const Case kCases[] = {
+        {"entered and left by the window", By::Window, By::Window},
+        {"entered by the manager, left by the window", By::Manager, By::Window},
+        {"entered and left by the manager", By::Manager, By::Manager},
+        {"entered by the manager, read once made, left by the manager", By::ManagerReadOnceMade, By::Manager},
+        {"entered by the manager, read once made, left by the window", By::ManagerReadOnceMade, By::Window},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WindowTestApp starter;
+        starter.input = &input;
+        WindowInitParams params = Params(500, 350);
+        params.savedPosition = SavedPosition(100, 150, 500, 350);
+        Window window(&starter, systemParams, params);
+        const NativeWindow native = NativeOf(window);
+        ASSERT_NE(native.display, nullptr);
+        ExpectShownWithTheFocus(native, log);
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+        const SeenState before = StillState(other, native.id);
+        RunFrames(window, 10);
+        Packet recordBefore;
+        window.GetWindowSavePositionData(recordBefore);
+        ASSERT_EQ(SavedValues(recordBefore), AsRecord(before, screenHeight));
+        const auto fullScreenSeen = [&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.fullScreen && seen.width == screenWidth && seen.height == screenHeight;
+        };
+        if (c.enter == By::Window) {
+            ASSERT_TRUE(window.SetFullScreen(true));
+        } else {
+            AskFullScreen(other, native.id, true);
+        }
+        if (c.enter == By::ManagerReadOnceMade) {
+            // The window reads nothing until the server holds it full
+            // screen over the whole screen, its state said.
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (!fullScreenSeen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+            ASSERT_TRUE(fullScreenSeen()) << SeeState(other, native.id);
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen() && fullScreenSeen(); })) << SeeState(other, native.id);
+        StillState(other, native.id);
+        RunFrames(window, 20);
+        Packet record;
+        window.GetWindowSavePositionData(record);
+        EXPECT_EQ(SavedValues(record), SavedValues(recordBefore)) << "the full screen's record";
+        EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(recordBefore)) << "the full screen saved";
+        if (c.leave == By::Window) {
+            ASSERT_TRUE(window.SetFullScreen(false));
+        } else {
+            // The window has read the enter by now (a pager's click is never
+            // within the frame the enter lands in).
+            XSync(native.display, False);
+            window_thread::PumpEvents(10);
+            AskFullScreen(other, native.id, false);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+        PumpUntil([&] { return !window.IsPlacing(); });
+        const SeenState restored = StillState(other, native.id);
+        EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
+        EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
+        EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
+        EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
+        RunFrames(window, 10);
+        EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(recordBefore)) << "after the leave";
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        EXPECT_EQ(log.Count("[WARN]"), 0u);
+    }
+}
+
+// Three starts in a row from one record, each going full screen as it
+// opens (the client's start when its last session ended in full screen:
+// the title screen's first frames ask it), before the placement has put the
+// content where the record asked (kwin shows its frame before it has sized
+// it, the content a title lower than asked until then), each closed after
+// its leave: every leave gives the content the place and size the record
+// asked, and the record stays it, in full screen and after. i3 gives a
+// window its tile wherever it asked to stand.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm, WindowManagerKind::I3})
+                         .Also({WindowManagerKind::Kwin}));
+TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
+    Display* other = m_other->Get();
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    LogCapture log;
+    const Packet first = SavedPosition(100, 150, 500, 350);
+    Packet record = first;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        WindowTestApp starter;
+        starter.input = &input;
+        WindowInitParams params = Params(500, 350);
+        record.SetPos(0);
+        params.savedPosition = record;
+        {
+            Window window(&starter, systemParams, params);
+            const NativeWindow native = NativeOf(window);
+            ASSERT_NE(native.display, nullptr);
+            window_thread::PumpEvents(10);
+            ASSERT_TRUE(window.SetFullScreen(true));
+            ASSERT_TRUE(SeenFullScreen(native, true));
+            StillState(other, native.id);
+            RunFrames(window, 20);
+            Packet held;
+            window.GetWindowSavePositionData(held);
+            EXPECT_EQ(SavedValues(held), SavedValues(record)) << "the record moved in full screen";
+            ASSERT_TRUE(window.SetFullScreen(false));
+            ASSERT_TRUE(SeenFullScreen(native, false));
+            PumpUntil([&] { return !window.IsPlacing(); });
+            const SeenState restored = StillState(other, native.id);
+            EXPECT_EQ(AsRecord(restored, screenHeight), SavedValues(record))
+                << restored << ": not where the record asked";
+            RunFrames(window, 10);
+        }
+        ASSERT_GT(starter.saves, 0);
+        EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(record)) << "the start moved the record";
+        record = starter.lastSaved;
+    }
+    Packet asked = first;
+    EXPECT_EQ(SavedValues(record), SavedValues(asked));
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+}
+
+// The desktop's manager restarted while the window is full screen (a new
+// one taking it over, as at a desktop's restart or `metacity --replace`):
+// the new manager frames it full screen from its state, never having seen
+// it windowed, so its leave has no place before to give back. The record
+// stays the content's rectangle before the enter, and the leave, the
+// manager's or the window's, gives it back, whoever entered. (openbox
+// gives the window back windowed as it ends, at the place before.) kwin
+// is left out: taking a window over in full screen, it maximises it as it
+// leaves, whatever the window then asks; and i3, which gives a window its
+// tile.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefore,
+                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm, WindowManagerKind::I3}));
+TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefore) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    struct Case {
+        const char* name;
+        bool enteredByTheWindow;
+        bool leftByTheWindow;
+    };
+    const Case kCases[] = {
+        {"entered by the window, left by the manager", true, false},
+        {"entered and left by the manager", false, false},
+        {"entered by the manager, left by the window", false, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WindowTestApp starter;
+        starter.input = &input;
+        WindowInitParams params = Params(500, 350);
+        params.savedPosition = SavedPosition(100, 150, 500, 350);
+        Window window(&starter, systemParams, params);
+        const NativeWindow native = NativeOf(window);
+        ASSERT_NE(native.display, nullptr);
+        ExpectShownWithTheFocus(native, log);
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+        const SeenState before = StillState(other, native.id);
+        RunFrames(window, 10);
+        const std::array<int32_t, 4> recordBefore = AsRecord(before, screenHeight);
+        if (c.enteredByTheWindow) {
+            ASSERT_TRUE(window.SetFullScreen(true));
+        } else {
+            AskFullScreen(other, native.id, true);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); }));
+        ASSERT_TRUE(SeenFullScreen(native, true));
+        StillState(other, native.id);
+        // The window's events pumped meanwhile, as a running program pumps them.
+        std::future<bool> started =
+            std::async(std::launch::async, [] { return Desktop().StartManager(DesktopUnderTest()); });
+        ASSERT_TRUE(PumpUntil([&] { return started.wait_for(0ms) == std::future_status::ready; }));
+        ASSERT_TRUE(started.get()) << Desktop().Failure();
+        // Once the new manager has read all that came before (its map of a
+        // probe says so), the window is its own: full screen or (openbox) not.
+        const ::Window probe = MapAProbe(other, 0, 0, 1, 1);
+        ASSERT_NE(probe, None);
+        XDestroyWindow(other, probe);
+        XSync(other, False);
+        ASSERT_TRUE(PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return !window.IsPlacing() && seen.fullScreen == window.IsFullScreen() &&
+                   (!seen.fullScreen || (seen.width == screenWidth && seen.height == screenHeight));
+        })) << SeeState(other, native.id);
+        const SeenState taken = StillState(other, native.id);
+        RunFrames(window, 20);
+        if (taken.fullScreen) {
+            Packet record;
+            window.GetWindowSavePositionData(record);
+            EXPECT_EQ(SavedValues(record), recordBefore) << "the full screen's record under the new manager";
+            EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "the full screen saved";
+            if (c.leftByTheWindow) {
+                ASSERT_TRUE(window.SetFullScreen(false));
+            } else {
+                XSync(native.display, False);
+                window_thread::PumpEvents(10);
+                AskFullScreen(other, native.id, false);
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+        PumpUntil([&] { return !window.IsPlacing(); });
+        const SeenState restored = StillState(other, native.id);
+        EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
+        EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
+        EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
+        EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
+        RunFrames(window, 10);
+        EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+    }
+}
+
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown
 // again with the focus; then destroyed. No step waits for ever.
 TEST_F(WindowOnDesktop, HiddenShownAgainAndDestroyedNothingWaits) {
@@ -820,3 +1075,4 @@ TEST_F(WindowSizeOnDesktop, ASizeAskedLaterIsTheServersWhetherGrantedOrRefused) 
 
 }  // namespace
 }  // namespace tvk::test
+
