@@ -120,8 +120,8 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedAsTheServerMakesItIsClosedOnceAndQ
         test::LogCapture log;
         Display* display = nullptr;
         {
-            // A size no other window test's window has: the display may be
-            // shared with them.
+            // A size no other window test's window has, on a display that
+            // may be shared with them; the destroyer takes this process's.
             test::XWindowDestroyer destroyer(name, delay, 93, 57);
             ASSERT_TRUE(destroyer.Ok());
             Window window(&app, systemParams, Params(93, 57));
