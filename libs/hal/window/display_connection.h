@@ -124,8 +124,10 @@ void UnwatchWindowDestruction(SDL_Window* window);
 // Window thread: one event of the video system's. True when it was the
 // watched window's DestroyNotify, which has then been met.
 bool HandleWindowSystemEvent(const SDL_Event& event);
-// Window thread, after its events: calls the handler when another thread
-// has found the destruction.
+// Window thread, after its events: the refusals held back since (those
+// that name no window known, while one is watched) are said unless the
+// server says the window has gone, and the handler is called when another
+// thread (or that answer) has found the destruction.
 void NotifyWindowDestruction();
 bool IsWindowDestroyed();
 // Window thread: shows the window as SDL_ShowWindow does, without its wait

@@ -29,6 +29,9 @@ void NoteGLXCodes(int request, int firstError);
 // The refusals held back while the window was made: those that name it are
 // its destruction (0: none was made), the others are said.
 void EndWindowCreation(unsigned long window);
+// Window thread: the refusals held back while the window is watched (not
+// while it is made) are said, unless the server says it has gone.
+void SettleRefusals();
 #if TVK_HAVE_X11
 // Xlib's error handler, installed with the loss's handlers.
 int OnXError(Display* display, XErrorEvent* event);
@@ -42,6 +45,8 @@ bool IsGLXRefusal(const XErrorEvent& event);
 void MarkWindowDestroyed(unsigned long window);
 // Whether the window is one found destroyed so far.
 bool WasDestroyed(unsigned long window);
+// Any thread: a window is watched (made, and not in its teardown).
+bool IsWatchingAWindow();
 #if TVK_HAVE_X11
 // A refusal that is a window's destruction, or its consequence: not said.
 bool IsRefusalOfDestroyedWindow(const XErrorEvent& event);

@@ -2,7 +2,8 @@
 // would end the process at the first. Once the server has gone an error is
 // the loss; one that is the main window's destruction (or its consequence)
 // is left to the window's watch and not said; while the window is made the
-// kind that may name it is held back until its id is known; any other is
+// kind that may name it is held back until its id is known, and while it
+// is watched until the server has said whether it stands; any other is
 // said once per kind and the program goes on.
 #include "hal/window/display_connection.h"
 
@@ -30,7 +31,13 @@ std::atomic<int> g_glxFirstError{0};
 // While the main window is made (BeginWindowCreation), the refusals that
 // name a window or drawable are held back: the window may be destroyed
 // before the video system has asked for its events, and only its id, known
-// once it is made, tells whether they were its destruction.
+// once it is made, tells whether they were its destruction. While it is
+// watched, those that name no window known are held back too, until the
+// window thread's next turn asks the server whether the window stands: the
+// manager destroys its frame once the window has been destroyed, and the
+// video system, handling an event of the window read before its
+// DestroyNotify, asks about the parent it has just read (the frame) before
+// the destruction is known.
 struct HeldRefusal {
     unsigned long resource;
     int error;
@@ -59,9 +66,34 @@ constexpr int GLX_ERROR_COUNT = 14;
 bool HoldBack(const XErrorEvent& event) {
     if (!detail::IsRefusalOfAMissingDrawable(event.error_code) && !detail::IsGLXRefusal(event)) return false;
     std::lock_guard<std::mutex> lock(g_heldLock);
-    if (!g_holding) return false;
+    if (!g_holding && !detail::IsWatchingAWindow()) return false;
     g_held.push_back({event.resourceid, event.error_code, event.request_code, event.minor_code});
     return true;
+}
+
+// The held refusals, the window made (`window`, 0 when none was or it is
+// the one watched): those that name it are its destruction; if any is held
+// and `ask`, the server is asked whether the watched window stands; while
+// it does, the others are said.
+void SettleHeld(const std::vector<HeldRefusal>& held, unsigned long window, bool ask) {
+    for (const HeldRefusal& refusal : held) {
+        if (window != 0 && refusal.resource == window) detail::MarkWindowDestroyed(window);
+    }
+    // Some refusals carry no id of the window they did not know: the
+    // server is asked.
+    if (!held.empty() && ask) CheckWindowDestroyed();
+    for (const HeldRefusal& refusal : held) {
+        if (!IsWindowDestroyed() && !detail::WasDestroyed(refusal.resource))
+            SayRefusal(refusal.error, refusal.request, refusal.minor);
+    }
+}
+
+std::vector<HeldRefusal> TakeHeld(bool endHolding) {
+    std::vector<HeldRefusal> held;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    if (endHolding) g_holding = false;
+    held.swap(g_held);
+    return held;
 }
 #endif
 
@@ -97,24 +129,20 @@ int OnXError(Display*, XErrorEvent* event) {
 
 void EndWindowCreation(unsigned long window) {
 #if TVK_HAVE_X11
-    std::vector<HeldRefusal> held;
-    {
-        std::lock_guard<std::mutex> lock(g_heldLock);
-        g_holding = false;
-        held.swap(g_held);
-    }
-    for (const HeldRefusal& refusal : held) {
-        if (window != 0 && refusal.resource == window) MarkWindowDestroyed(window);
-    }
-    // Some refusals carry no id of the window they did not know: the
-    // server is asked.
-    if (!held.empty() && window != 0) CheckWindowDestroyed();
-    for (const HeldRefusal& refusal : held) {
-        if (!IsWindowDestroyed() && !WasDestroyed(refusal.resource))
-            SayRefusal(refusal.error, refusal.request, refusal.minor);
-    }
+    SettleHeld(TakeHeld(true), window, window != 0);
 #else
     (void)window;
+#endif
+}
+
+void SettleRefusals() {
+#if TVK_HAVE_X11
+    {
+        std::lock_guard<std::mutex> lock(g_heldLock);
+        // The making settles its own.
+        if (g_holding || g_held.empty()) return;
+    }
+    SettleHeld(TakeHeld(false), 0, true);
 #endif
 }
 
@@ -122,6 +150,8 @@ void EndWindowCreation(unsigned long window) {
 
 void BeginWindowCreation() {
 #if TVK_HAVE_X11
+    // Those of the window before are its own.
+    detail::SettleRefusals();
     std::lock_guard<std::mutex> lock(g_heldLock);
     g_holding = true;
     g_held.clear();

@@ -213,6 +213,8 @@ bool WasDestroyed(unsigned long window) {
     return g_pastDestroyed.count(window) != 0;
 }
 
+bool IsWatchingAWindow() { return g_watchedWindow.load() != 0; }
+
 #if TVK_HAVE_X11
 // A refusal naming the watched window as one the server does not know is
 // its destruction; so is one naming the window asked about or the one in
@@ -303,6 +305,7 @@ bool HandleWindowSystemEvent(const SDL_Event& event) {
 }
 
 void NotifyWindowDestruction() {
+    detail::SettleRefusals();
     if (g_destroyedWindow.load() == 0 || g_destructionNotified.exchange(true)) return;
     if (g_destructionHandler) g_destructionHandler();
 }

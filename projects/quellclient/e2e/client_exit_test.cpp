@@ -246,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(MomentsUnderTwm, ClientExitWindowDestroyed, ::testing::
 // the first of the video system's requests on it to its last, and past
 // them on a quick machine; with no window manager, and under openbox and
 // twm, which make a frame for the window as it is shown. The destroyer
-// takes the first window larger than the video system's probes: the
-// client's, which the server makes before the manager can frame it.
+// takes the client's first window larger than the video system's probes.
 struct DestroyedOnCreation {
     WindowManagerKind desktop;
     std::chrono::microseconds delay;
@@ -267,7 +266,11 @@ protected:
 };
 
 TEST_P(ClientExitWindowDestroyedOnCreation, TheWindowDestroyedAsTheServerMakesItEndsTheClientAsAClose) {
-    tvk::test::XWindowDestroyer destroyer(m_display.Name(), GetParam().delay);
+    // The client's window, as the server tells whose it is: not a frame the
+    // manager makes at its size, nor a window of the test's own.
+    tvk::test::XWindowDestroyer destroyer(m_display.Name(), GetParam().delay, 0, 0,
+                                          tvk::test::XWindowDestroyer::From::Creation,
+                                          tvk::test::AChildRunning(QUELLCLIENT_PATH));
     ASSERT_TRUE(destroyer.Ok());
     ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
     ASSERT_TRUE(tvk::test::WaitFor([&] { return destroyer.Destroyed() != 0; }, 90s))

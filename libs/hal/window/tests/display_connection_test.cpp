@@ -49,12 +49,14 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     if (info.subsystem != SDL_SYSWM_X11) GTEST_SKIP() << "not on X";
     Display* display = info.info.x11.display;
     test::LogCapture log;
-    // A window id no client made: BadWindow, three times, then another kind.
+    // A window id no client made: BadWindow, three times, then another kind;
+    // said at the window thread's next turn, the window found standing.
     XWindowAttributes attributes;
     for (int i = 0; i < 3; ++i) XGetWindowAttributes(display, 0x3fffffff, &attributes);
     XSync(display, False);
     XMapWindow(display, 0x3ffffffe);
     XSync(display, False);
+    window_thread::PumpEvents();
     EXPECT_EQ(log.Count("The display refused a request"), 2u);
     EXPECT_EQ(log.Count("[ERROR]"), 0u);
     EXPECT_FALSE(display_connection::IsDisplayLost());
@@ -64,16 +66,23 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
 }
 
 using test::CloseCounter;
-using test::DestroyFromAnotherClient;
 using test::NativeOf;
 using test::NativeWindow;
 
+// Also found by the server's answer to a refusal for a window the client
+// never knew, made before the window's DestroyNotify was read: the manager
+// destroys the window's frame once the window has gone, and the video
+// system, handling an event of the window read before, asks about the
+// parent it has just read. That refusal is the destruction's, not said.
 TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhicheverWayItIsFound) {
+    enum class First { Nothing, AFailedCallOnIt, ARefusalForItsGoneFrame };
     struct Case {
         const char* name;
-        bool askedFirst;  // a failed call asks the server before the window's events are read
+        First first;  // what the window thread meets before the window's events are read
     };
-    const Case kCases[] = {{"its DestroyNotify", false}, {"a failed call on it", true}};
+    const Case kCases[] = {{"its DestroyNotify", First::Nothing},
+                           {"a failed call on it", First::AFailedCallOnIt},
+                           {"its gone frame's refusal", First::ARefusalForItsGoneFrame}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
@@ -88,9 +97,21 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
             CloseCounter closed;
             window.RegisterWindowClosedHandler(&closed.handler);
             EXPECT_FALSE(display_connection::CheckWindowDestroyed()) << "the window is there";
-            ASSERT_TRUE(DestroyFromAnotherClient(native));
-            if (c.askedFirst) {
+            test::OtherClient other(DisplayString(native.display));
+            ASSERT_TRUE(other.Ok());
+            // Another client's window, as a manager's frame.
+            const ::Window frame =
+                XCreateSimpleWindow(other.Get(), DefaultRootWindow(other.Get()), 0, 0, 70, 60, 0, 0, 0);
+            XSync(other.Get(), False);
+            ASSERT_TRUE(other.Destroy(native.id));
+            other.Destroy(frame);
+            if (c.first == First::AFailedCallOnIt) {
                 EXPECT_TRUE(display_connection::CheckWindowDestroyed());
+            } else if (c.first == First::ARefusalForItsGoneFrame) {
+                ::Window child = 0;
+                int x = 0, y = 0;
+                XTranslateCoordinates(native.display, frame, DefaultRootWindow(native.display), 0, 0, &x, &y, &child);
+                XSync(native.display, False);
             }
             for (int i = 0; i < 1000 && window.IsOpen(); ++i) window_thread::PumpEvents(10);
             EXPECT_FALSE(window.IsOpen());
@@ -120,8 +141,8 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedAsTheServerMakesItIsClosedOnceAndQ
         test::LogCapture log;
         Display* display = nullptr;
         {
-            // A size no other window test's window has: the display may be
-            // shared with them.
+            // A size no other window test's window has, on a display that
+            // may be shared with them; the destroyer takes this process's.
             test::XWindowDestroyer destroyer(name, delay, 93, 57);
             ASSERT_TRUE(destroyer.Ok());
             Window window(&app, systemParams, Params(93, 57));

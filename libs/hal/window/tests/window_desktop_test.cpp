@@ -839,7 +839,10 @@ TEST_F(WindowOnDesktop, DestroyedAsItIsMadeAndShownItClosesOnceAndQuietly) {
         LogCapture log;
         Display* display = nullptr;
         {
-            // The size is the window's own: the manager's frame is larger.
+            // The size is the window's own, and the destroyer takes this
+            // process's window of it: not the frame a manager makes at
+            // that size (metacity's, for the window before, late on a
+            // loaded machine).
             XWindowDestroyer destroyer(Desktop().Name(), delay, 293, 187);
             ASSERT_TRUE(destroyer.Ok());
             Window window(&app, systemParams, Params(293, 187));
