@@ -228,9 +228,25 @@ public:
         StopProcess(m_manager);
         m_kind = WindowManagerKind::Bare;
     }
+    // A manager that takes over late, as one on a loaded machine does: held
+    // stopped (SIGSTOP) for `pause` from the moment it is seen to own the
+    // screen (its manager selection, WM_S<n>, or the root's redirection
+    // where it takes no selection), before it has framed the windows there;
+    // or from the moment it has reparented `window` into its frame, before
+    // it has placed it or said its frame's extents; then let go on.
+    enum class LateAt { OwningTheScreen, Reparenting };
+    struct Late {
+        LateAt at = LateAt::OwningTheScreen;
+        ::Window window = 0;
+        std::chrono::milliseconds pause{1500};
+    };
+    // Whether the last late start held its manager before it had framed
+    // `window` (its parent was the root then).
+    bool HeldBeforeFraming() const { return m_heldBeforeFraming; }
     // Another manager takes over the server (the one in charge, if any,
-    // stopped first); true once it manages it.
-    bool StartManager(WindowManagerKind kind) {
+    // stopped first); true once it manages it. `late`, when given, holds
+    // the new one stopped on the way.
+    bool StartManager(WindowManagerKind kind, const Late* late = nullptr) {
         StopManager();
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         m_failure.clear();
@@ -281,6 +297,12 @@ public:
         const size_t logged = ManagerLog().size();
         m_manager = Spawn(command, env, m_managerLog, workingFolder);
         m_kind = kind;
+        if (m_manager > 0 && late != nullptr && !HoldLate(*late)) {
+            m_failure = std::string(WindowManagerName(kind)) + " was not seen " +
+                        (late->at == LateAt::Reparenting ? "reparenting the window" : "owning the screen") +
+                        LogEnd(ManagerLog().substr(logged));
+            return false;
+        }
         if (m_manager <= 0 || !WaitUntilManaged()) {
             m_failure = std::string(WindowManagerName(kind)) + " did not come to manage " + m_name +
                         (ManagerRuns() ? "" : " (it ended)") + LogEnd(ManagerLog().substr(logged));
@@ -290,6 +312,51 @@ public:
             m_failure = "dwm's floating layout could not be set";
             return false;
         }
+        return true;
+    }
+    // The manager just started, held stopped as `late` asks once it is seen
+    // there (looked for without pause: it may frame the windows within
+    // milliseconds of owning the screen); false if it never got there.
+    bool HoldLate(const Late& late) {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return false;
+        const ::Window root = DefaultRootWindow(display);
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+        const Atom selection = XInternAtom(display, name, False);
+        XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
+        const auto parentOf = [&](::Window window) {
+            ::Window rootOfTree = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, window, &rootOfTree, &parent, &children, &count) == 0) return ::Window(0);
+            if (children != nullptr) XFree(children);
+            return parent;
+        };
+        bool seen = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!seen && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
+            if (late.at == LateAt::Reparenting) {
+                const ::Window parent = parentOf(late.window);
+                seen = parent != 0 && parent != root;
+            } else {
+                XWindowAttributes attributes;
+                seen = XGetSelectionOwner(display, selection) != None ||
+                       (XGetWindowAttributes(display, root, &attributes) != 0 &&
+                        (attributes.all_event_masks & SubstructureRedirectMask) != 0);
+            }
+            if (seen) {
+                kill(m_manager, SIGSTOP);
+                m_heldBeforeFraming = late.window != 0 && parentOf(late.window) == root;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+        if (!seen) return false;
+        std::this_thread::sleep_for(late.pause);
+        kill(m_manager, SIGCONT);
         return true;
     }
     // The height of the bar the manager keeps along the screen's top
@@ -685,6 +752,7 @@ private:
     std::string m_name;
     std::string m_managerLog;         // the managers' output, kept to the end
     std::string m_serverLog;          // the server's output (its clients too, where it logs them)
+    bool m_heldBeforeFraming = false;
     std::string m_failure;
     std::vector<std::string> m_files;  // configurations, the logs and the held lock's first name
     bool m_holdsNumber = false;

@@ -104,11 +104,17 @@ namespace {
 // comes, and once more when the wait has passed, then left where it is.
 constexpr double kAnsweredWithin = 1.0;
 constexpr double kRefusalSettles = 0.05;
-// A manager taking the window over reparents it, maps its frame, publishes
-// its extents and may place it: the content is put back once none of that
-// has been heard of for a while, or given up.
-constexpr double kTakeOverSettles = 0.1;
-constexpr double kTakeOverWithin = 3.0;
+// A frame shown before it is sized (kwin's, at the start) is placed once
+// nothing of it has been heard of for a while, or given up.
+constexpr double kFrameSettles = 0.1;
+constexpr double kFramedWithin = 3.0;
+// Taken over, the window is looked at whenever one of its events comes,
+// and this often besides: a manager that ends, or lets go of the screen,
+// tells the window nothing. A manager that holds the screen and has said
+// nothing of the window for this long (one that keeps it on the root,
+// never framing it) is taken to be done with it.
+constexpr double kLookEvery = 0.02;
+constexpr double kTakeOverSilentFor = 3.0;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -189,6 +195,40 @@ unsigned long ManagerOf(Display* display) {
     return XGetSelectionOwner(display, XInternAtom(display, name, False));
 }
 
+// Whether a manager holds the screen: some client has the root's
+// redirection (every manager, twm too), so a window on the root is about
+// to be framed, and a move of it waits for that manager.
+bool ScreenRedirected(Display* display) {
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Whether the manager in charge publishes the frame extents of the windows
+// it frames: one owns the manager selection (a manager that has ended owns
+// it no more, and the list it leaves on the root tells nothing of one that
+// takes none, twm) and the root's list of what is supported names them.
+bool ManagerPublishesExtents(Display* display) {
+    if (ManagerOf(display) == 0) return false;
+    const ::Window root = DefaultRootWindow(display);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    if (extents == None || supported == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        listed = std::find(atoms, atoms + count, extents) != atoms + count;
+    }
+    if (data != nullptr) XFree(data);
+    return listed;
+}
+
 }  // namespace
 
 bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner) {
@@ -216,6 +256,7 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     m_firstSerial = NextRequest(display);
     m_asked = asked;
     m_frame = 0;
+    m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     bool placed = false, frameChanged = false, framing = false;
     // One not viewable now is one whose show's bound has passed. One whose
     // frame is still being made is placed once it has been.
@@ -225,7 +266,7 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     } else if (framing) {
         m_stage = Stage::Framing;
         m_hadStood = false;
-        m_deadline = Now() + kTakeOverWithin;
+        m_deadline = Now() + kFramedWithin;
         m_quietSince = Now();
     }
 }
@@ -281,6 +322,7 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
     m_stage = Stage::Idle;
+    m_puttingBack = takenOver;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;
     m_request = FramedMoveRequest(PointI(m_target.x, m_target.y), m_place);
@@ -321,6 +363,13 @@ void ContentPlacement::Step(SDL_Window* window) {
     if (m_place.content == m_before) {
         if (now >= m_deadline) {
             m_stage = Stage::Idle;  // kept where it stood
+            // A window put back after a takeover is moved while the new
+            // manager may hold the screen without having framed it yet: the
+            // move then waits for it, unanswered, and the place to keep
+            // (for that manager's framing, which begins a takeover of its
+            // own) is still the one it was put back to, not the root's
+            // corner the manager that ended left it at.
+            if (m_puttingBack) m_standing = PointI(m_target.x, m_target.y);
         } else if (!m_settling) {
             m_settling = true;
             m_deadline = std::min(m_deadline, now + kRefusalSettles);
@@ -402,28 +451,46 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
             if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
             if (m_stage != Stage::TakenOver) {
-                m_deadline = Now() + kTakeOverWithin;
                 // Standing where its manager put it, not on its way to a
                 // place of the window's own.
                 m_leftWhereItStood = m_stage == Stage::Idle;
+                BeginTakeover();
             }
-            m_stage = Stage::TakenOver;
             m_hadStood = true;
             break;
         case MapNotify:
             // Shown at last by a manager that took it over from one that
             // never mapped it: placed as it would have been at its show.
             if (m_stage != Stage::Idle || m_frame != 0) return;
-            m_deadline = Now() + kTakeOverWithin;
-            m_stage = Stage::TakenOver;
+            m_leftWhereItStood = false;
+            BeginTakeover();
+            // Its frame is the first: extents on it are that manager's,
+            // written before it mapped the window.
+            m_extentsWritten = true;
             m_hadStood = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
+            if (m_stage == Stage::TakenOver && x.xproperty.atom == m_extentsAtom &&
+                x.xproperty.state == PropertyNewValue)
+                m_extentsWritten = true;
             break;
         default:
             return;
     }
-    if (m_stage == Stage::TakenOver || m_stage == Stage::Framing) m_quietSince = Now();
+    if (m_stage == Stage::Framing) m_quietSince = Now();
+    if (m_stage == Stage::TakenOver) {
+        m_heard = true;
+        if (x.type != PropertyNotify || x.xproperty.atom == m_extentsAtom) m_deadline = Now() + kTakeOverSilentFor;
+    }
+}
+
+void ContentPlacement::BeginTakeover() {
+    m_stage = Stage::TakenOver;
+    m_frameAtTakeover = m_frame;
+    m_managerAtTakeover = m_manager;
+    m_extentsWritten = false;
+    m_puttingBack = false;
+    m_deadline = Now() + kTakeOverSilentFor;
 }
 
 void ContentPlacement::Advance(SDL_Window* window) {
@@ -440,35 +507,76 @@ void ContentPlacement::Advance(SDL_Window* window) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
         return;
     }
+    if (m_stage == Stage::TakenOver) {
+        const bool overdue = now >= m_deadline;
+        if (!m_heard && now < m_nextLook && !overdue) return;
+        m_heard = false;
+        m_nextLook = now + kLookEvery;
+        FollowTakeover(window, overdue);
+        return;
+    }
     // A frame that never falls quiet (its manager, or the window's own
     // property changes, busy on a loaded machine) is looked at once the
     // wait has passed, and the window placed in it if it is shown.
     const bool overdue = now >= m_deadline;
-    if (!overdue && now - m_quietSince < kTakeOverSettles) return;
-    const unsigned long managerBefore = m_manager;
+    if (!overdue && now - m_quietSince < kFrameSettles) return;
     bool placed = false, frameChanged = false;
     if (!LookNow(window, placed, frameChanged) || (!placed && overdue)) {
         m_stage = Stage::Idle;
     } else if (placed) {
-        const bool takenOver = m_stage == Stage::TakenOver && m_hadStood;
-        // The same frame shown again (a window restored from an icon) is
-        // where its manager keeps it. So is a new frame of the same
-        // manager's for a window it had put where it stood, at a change of
-        // its full screen: metacity unparents a window as it enters full
-        // screen and frames it anew as it leaves, at the place before, and
-        // no other manager is there to put right.
-        // (A manager that has just taken the display over may name itself
-        // before it frames the window: the full screen tells the two apart.)
-        const bool fullScreenNow = IsHeldFullScreen(window);
-        const bool reframedByItsManager = takenOver && m_leftWhereItStood && managerBefore != 0 &&
-                                          m_manager == managerBefore && (m_fullScreenSeen || fullScreenNow);
-        m_fullScreenSeen = fullScreenNow;
-        if (frameChanged && !reframedByItsManager) {
-            Aim(window, takenOver);
+        m_fullScreenSeen = IsHeldFullScreen(window);
+        if (frameChanged) {
+            Aim(window);
         } else {
             m_stage = Stage::Idle;
         }
     }
+}
+
+void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged)) {
+        m_stage = Stage::Idle;
+        return;
+    }
+    // Not shown (an icon), or in a frame not sized yet (kwin's): waited
+    // for while its managers act.
+    if (!placed) {
+        if (overdue) m_stage = Stage::Idle;
+        return;
+    }
+    auto* display = static_cast<Display*>(m_display);
+    const bool takenOver = m_hadStood;
+    const bool framed = m_frame != m_window;
+    const bool fullScreenNow = IsHeldFullScreen(window);
+    // The same frame shown again (a window restored from an icon) is where
+    // its manager keeps it. So is the window under its manager still (the
+    // owner of the screen's manager selection the same) at a change of its
+    // full screen, if it stood where that manager had put it: metacity
+    // unparents a window as it enters full screen and frames it anew as it
+    // leaves, at the place before, and no other manager is there to put
+    // right. (A manager that has just taken the display over may name
+    // itself before it frames the window: the full screen tells the two
+    // apart.)
+    const bool sameFrame = m_frame == m_frameAtTakeover;
+    const bool underItsManager = takenOver && m_leftWhereItStood && m_managerAtTakeover != 0 &&
+                                 m_manager == m_managerAtTakeover && (m_fullScreenSeen || fullScreenNow);
+    if (sameFrame || underItsManager) {
+        m_fullScreenSeen = fullScreenNow;
+        m_stage = Stage::Idle;
+        return;
+    }
+    if (!overdue) {
+        // On the root while a manager holds the screen: that manager is to
+        // frame it (the one that ends gives it back before it lets go, the
+        // one that comes takes the screen before it frames), and a move
+        // now would wait for it. Framed by one that publishes its frame's
+        // extents: not done until it has written them.
+        if (!framed && ScreenRedirected(display)) return;
+        if (framed && !m_extentsWritten && ManagerPublishesExtents(display)) return;
+    }
+    m_fullScreenSeen = fullScreenNow;
+    Aim(window, takenOver);
 }
 
 #else

@@ -108,9 +108,16 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // Shown in a frame its manager has not sized yet (kwin's), it is placed
 // once the frame has settled. When another manager takes the window over
 // (a new frame, or the window back on the root), its content is put back
-// where it stood, once the new frame has settled (or, never quiet, once
-// the wait for it has passed). A window destroyed
-// meanwhile, or a display lost, ends it at once. Nothing is done off X.
+// where it stood, as soon as the managers say it may be: on the root with
+// no manager holding the screen's redirection (a move lands at once), or
+// in the new manager's frame once that holds it and, where the manager
+// publishes frame extents, once they are written. Where it stood is fixed
+// as the takeover begins (a move under way: its target), and a put-back
+// move the new manager holds unanswered keeps its target as the place. How
+// soon the managers act judges nothing: a manager that holds the screen
+// and says nothing more of the window for a while (one that never frames
+// it) has it put back then. A window destroyed meanwhile, or a display
+// lost, ends it at once. Nothing is done off X.
 class ContentPlacement {
 public:
     void Start(SDL_Window* window, PointI asked);
@@ -164,6 +171,12 @@ private:
     // Idle, after a ConfigureNotify: where the content stands under the
     // frame it has, kept for a takeover to put it back at.
     void NoteStanding(SDL_Window* window);
+    // The window left its frame (or was shown at last): the takeover's
+    // watch begins.
+    void BeginTakeover();
+    // Taken over: one look at what the managers have done so far, and the
+    // content put back once they have done enough.
+    void FollowTakeover(SDL_Window* window, bool overdue);
 
     Stage m_stage = Stage::Idle;
     void* m_display = nullptr;
@@ -185,6 +198,17 @@ private:
     math::Rect<int> m_keptArea;
     bool m_hasKeptArea = false;
     bool m_standingStale = false;
+    // The takeover under way: the frame and the manager it began under,
+    // whether the window's frame extents have been written since, whether
+    // anything of the window was heard since the last look, and when to
+    // look next for what tells nothing to the window (a manager's end).
+    unsigned long m_frameAtTakeover = 0;
+    unsigned long m_managerAtTakeover = 0;
+    bool m_extentsWritten = false;
+    bool m_heard = false;
+    double m_nextLook = 0.0;
+    unsigned long m_extentsAtom = 0;
+    bool m_puttingBack = false;  // the move under way puts a taken-over window back
     PointI m_before;
     PointI m_request;
     int m_moves = 0;
@@ -192,7 +216,7 @@ private:
     bool m_answered = false;
     bool m_settling = false;
     double m_deadline = 0.0;  // seconds, steady clock
-    double m_quietSince = 0.0;
+    double m_quietSince = 0.0;  // Framing: the last event of the frame
 };
 
 }  // namespace tvk::window

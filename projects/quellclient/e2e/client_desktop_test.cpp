@@ -300,18 +300,34 @@ TEST_P(ClientMovedPlace, MovedFromOutsideThenFourStartsOpenWhereTheMoveLeftIt) {
 }
 
 // Another manager takes the running window over, as at a user's change of
-// desktop (`openbox --replace`): openbox after kwin, and kwin after openbox,
-// which takes seconds to start (the window meanwhile on the root) and shows
-// its frame before it has sized it. The content is put back where it stood
-// under the manager before, twice (there and back).
+// desktop (`openbox --replace`): openbox after kwin and after xfwm4, and
+// kwin after openbox, which takes seconds to start (the window meanwhile on
+// the root) and shows its frame before it has sized it. The content is put
+// back where it stood under the manager before, twice (there and back);
+// and so it is when the new manager acts late, as on a loaded machine: held
+// stopped for 1.5 s once it owns the screen, before it has framed the
+// window (xfwm4 frames it more than a second after it has taken the
+// screen), or once it has reparented the window.
 class ClientTakeover : public ClientDesktop {
 protected:
     static WindowManagerKind Next(WindowManagerKind kind) {
-        return kind == WindowManagerKind::Kwin ? WindowManagerKind::Openbox : WindowManagerKind::Kwin;
+        return kind == WindowManagerKind::Openbox ? WindowManagerKind::Kwin : WindowManagerKind::Openbox;
     }
+    void TakeOverThereAndBack(const TestDesktop::LateAt* heldAt);
 };
 
-TEST_P(ClientTakeover, AnotherManagerTakingOverLeavesTheContentWhereItStood) {
+TEST_P(ClientTakeover, AnotherManagerTakingOverLeavesTheContentWhereItStood) { TakeOverThereAndBack(nullptr); }
+
+TEST_P(ClientTakeover, AnotherManagerTakingOverLateLeavesTheContentWhereItStood) {
+    for (const TestDesktop::LateAt at : {TestDesktop::LateAt::OwningTheScreen, TestDesktop::LateAt::Reparenting}) {
+        SCOPED_TRACE(at == TestDesktop::LateAt::Reparenting ? "held once it has reparented the window"
+                                                            : "held once it owns the screen");
+        TakeOverThereAndBack(&at);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void ClientTakeover::TakeOverThereAndBack(const TestDesktop::LateAt* heldAt) {
     XInput input(m_display.Name());
     ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
     // Past the layout's asks of the saved size.
@@ -321,7 +337,12 @@ TEST_P(ClientTakeover, AnotherManagerTakingOverLeavesTheContentWhereItStood) {
         SCOPED_TRACE(std::string(tvk::test::WindowManagerName(next)) + " taking over");
         Place frameBefore;
         ASSERT_TRUE(input.DecorationRect(frameBefore.x, frameBefore.y, frameBefore.width, frameBefore.height));
-        ASSERT_TRUE(m_display.StartManager(next));
+        TestDesktop::Late late;
+        if (heldAt != nullptr) {
+            late.at = *heldAt;
+            late.window = input.FoundWindow();
+        }
+        ASSERT_TRUE(m_display.StartManager(next, heldAt != nullptr ? &late : nullptr)) << m_display.Failure();
         // Framed by the new manager: a decoration of another height.
         ASSERT_TRUE(tvk::test::WaitFor([&] {
             Place frame, content;
@@ -1273,7 +1294,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientMovedPlace,
                          ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Kwin), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeover,
-                         ::testing::Values(WindowManagerKind::Kwin, WindowManagerKind::Openbox), DesktopName);
+                         ::testing::Values(WindowManagerKind::Kwin, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Xfwm4),
+                         DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::Fluxbox,

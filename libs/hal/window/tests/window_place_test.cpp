@@ -13,9 +13,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
@@ -188,8 +190,23 @@ Desktops AndWhereNoWorkAreaIsPublished() {
         .Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm, WindowManagerKind::Kwin});
 }
 
+// A takeover of a running window: the manager in charge (`first`) is
+// replaced by another (`second`).
+struct Takeover {
+    WindowManagerKind first, second;
+    bool late = false;  // the second started 4 s after the first ended
+    // The second held stopped for 1.5 s on the way (as on a loaded
+    // machine): none, once it owns the screen, or once it has reparented
+    // the window.
+    std::optional<TestDesktop::LateAt> heldAt;
+};
+
 class WindowPlace : public WindowFixture {
 protected:
+    // Each takeover of a window standing under `first` leaves its content
+    // where it stood.
+    void TakeOversLeaveTheContentWhereItStood(const std::vector<Takeover>& takeovers);
+
     void SetUp() override {
         ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest()) << ": " << Desktop().Failure();
         setenv("DISPLAY", Desktop().Name().c_str(), 1);
@@ -789,33 +806,30 @@ TEST_F(WindowPlace, AManagerThatNeverAnswersAMoveHoldsNoStart) {
 // new manager started only well after the old one let go (the window on
 // the root for 4 s, longer than a takeover's settling is waited for).
 // Its managers are the test's own, started on the bare desktop.
-TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
-TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
+void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeover>& takeovers) {
     using namespace std::chrono_literals;
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
-    struct Takeover {
-        WindowManagerKind first, second;
-        bool late;  // the second started 4 s after the first ended
-    } takeovers[] = {
-        {WindowManagerKind::Twm, WindowManagerKind::Openbox, false},
-        {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4, false},
-        {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox, false},
-        {WindowManagerKind::Kwin, WindowManagerKind::Openbox, false},
-        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, false},
-        {WindowManagerKind::Openbox, WindowManagerKind::Kwin, true},
-        {WindowManagerKind::Twm, WindowManagerKind::Openbox, true},
-    };
-    for (const auto& [first, second, late] : takeovers) {
-        SCOPED_TRACE(std::string(WindowManagerName(second)) + (late ? " well after " : " after ") +
-                     WindowManagerName(first));
-        ASSERT_TRUE(Desktop().StartManager(first));
+    for (const Takeover& takeover : takeovers) {
+        const WindowManagerKind next = takeover.second;
+        SCOPED_TRACE(std::string(WindowManagerName(next)) + (takeover.late ? " well after " : " after ") +
+                     WindowManagerName(takeover.first) +
+                     (!takeover.heldAt                                         ? ""
+                      : *takeover.heldAt == TestDesktop::LateAt::Reparenting ? ", held once it has reparented"
+                                                                             : ", held once it owns the screen"));
+        ASSERT_TRUE(Desktop().StartManager(takeover.first));
         WindowInitParams params = Params(320, 240);
         params.savedPosition = SavedPosition(100, 100, 320, 240);
         tvk::Window window(&app, systemParams, params);
         const ::Window native = XWindowOf(window);
         PumpUntil(window, [] { return false; }, 300ms);
         ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 3000ms)) << "the placement never ended";
+        // A loaded manager may answer the start's move after the placement
+        // has stopped waiting for it: where the window stood is read once
+        // the manager has read all that came before, and the window has
+        // heard of it.
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+        PumpUntil(window, [] { return false; }, 300ms);
         const SeenPlace before = observer.Read(native);
         ASSERT_TRUE(before.ok && before.framed);
         ::Window frameBefore = 0;
@@ -823,15 +837,24 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
         // The window's events are pumped meanwhile, as a running program
         // pumps them: the old manager's end and the new one's framing reach
         // it as they come.
-        const WindowManagerKind next = second;
-        if (late) {
+        if (takeover.late) {
             std::future<void> stopped = std::async(std::launch::async, [] { Desktop().StopManager(); });
             PumpUntil(window, [&] { return stopped.wait_for(0ms) == std::future_status::ready; }, 40000ms);
             PumpUntil(window, [] { return false; }, 4000ms);
         }
-        std::future<bool> started = std::async(std::launch::async, [next] { return Desktop().StartManager(next); });
+        TestDesktop::Late held;
+        if (takeover.heldAt) {
+            held.at = *takeover.heldAt;
+            held.window = native;
+        }
+        std::future<bool> started = std::async(std::launch::async, [&] {
+            return Desktop().StartManager(next, takeover.heldAt ? &held : nullptr);
+        });
         PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
-        ASSERT_TRUE(started.get());
+        ASSERT_TRUE(started.get()) << Desktop().Failure();
+        if (takeover.heldAt && *takeover.heldAt == TestDesktop::LateAt::OwningTheScreen) {
+            EXPECT_TRUE(Desktop().HeldBeforeFraming()) << "framed before it was held: no test";
+        }
         ASSERT_TRUE(PumpUntil(window, [&] {
             ::Window frame = 0;
             return observer.FrameOf(native, frame) && frame != native && frame != frameBefore;
@@ -841,14 +864,48 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
             return seen.x == before.x && seen.y == before.y;
         };
         PumpUntil(window, standsBefore, 2000ms);
-        // Then stays there.
+        // Then stays there, the manager having read the window's last move.
         ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 4000ms)) << "the placement never ended";
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
         PumpUntil(window, [] { return false; }, 300ms);
         const SeenPlace after = observer.Read(native);
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
     }
     Desktop().StopManager();
+}
+
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
+    TakeOversLeaveTheContentWhereItStood({
+                                             {WindowManagerKind::Twm, WindowManagerKind::Openbox},
+                                             {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
+                                             {WindowManagerKind::Xfwm4, WindowManagerKind::Openbox},
+                                             {WindowManagerKind::Kwin, WindowManagerKind::Openbox},
+                                             {WindowManagerKind::Openbox, WindowManagerKind::Kwin},
+                                             {WindowManagerKind::Openbox, WindowManagerKind::Kwin, true},
+                                             {WindowManagerKind::Twm, WindowManagerKind::Openbox, true},
+                                         });
+}
+
+// The same with the new manager acting late, as on a loaded machine (xfwm4
+// takes the screen at once and may frame the window more than a second
+// later): held stopped for 1.5 s once it owns the screen, before it has
+// framed the window (a move of the window then waits for it, unanswered),
+// or once it has reparented the window, before it has placed it or said its
+// frame's extents. Neither a quiet while, nor a move's answer that does not
+// come, tells where the window stood.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
+    std::vector<Takeover> takeovers;
+    for (const auto& [first, second] : {std::pair{WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
+                                        std::pair{WindowManagerKind::Openbox, WindowManagerKind::Kwin},
+                                        std::pair{WindowManagerKind::Kwin, WindowManagerKind::Openbox},
+                                        std::pair{WindowManagerKind::Xfwm4, WindowManagerKind::Openbox}}) {
+        for (const TestDesktop::LateAt at : {TestDesktop::LateAt::OwningTheScreen, TestDesktop::LateAt::Reparenting})
+            takeovers.push_back({first, second, false, at});
+    }
+    TakeOversLeaveTheContentWhereItStood(takeovers);
 }
 
 }  // namespace
