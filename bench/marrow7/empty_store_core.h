@@ -66,9 +66,14 @@ inline std::vector<uint8_t> BoxModelRecord(int halfX, int halfZ, int y0, int y1,
 
 struct EmptyStoreCore {
     // folderPattern: the store folder's name under TemporaryFilesTop(), ending in XXXXXX.
+    // The core's view targets are the window's size (width x height): it
+    // makes them again at that size whenever it hears of a resize, as it
+    // does at its first frame, so a view of another size starts from a
+    // window of that size.
     explicit EmptyStoreCore(const char* folderPattern,
-                            const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {})
-        : device(BenchDevice::Shared("marrow7 bench", false, true)),
+                            const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {},
+                            uint32_t width = 64, uint32_t height = 64)
+        : device(BenchDevice::Shared("marrow7 bench", false, true, width, height)),
           m_folder(TemporaryFilesTop() + "/" + folderPattern) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
         for (const auto& [id, archive] : archives) {

@@ -177,16 +177,20 @@ void BM_RenderThreadRebuild3x3Squares(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderThreadRebuild3x3Squares)->Unit(benchmark::kMillisecond);
 
-// One view of the 3 x 3 squares from above their south edge, shadows and
-// ambient occlusion on, against the same view with both off.
+// One 1280 x 720 view of the 3 x 3 squares from above their south edge,
+// shadows and ambient occlusion on, against the same view with both off.
+// The core sizes its view targets to the window and makes them again when it
+// hears of a resize (its first frame always does), so the window is the
+// view's size, and each frame takes the targets afresh after the frame has
+// begun, as the client's render thread does.
 void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
     using namespace tvk;
     using namespace tvk::graphics;
-    bench::EmptyStoreCore store("heptar_frame_bench.XXXXXX");
+    constexpr uint32_t kViewWidth = 1280;
+    constexpr uint32_t kViewHeight = 720;
+    bench::EmptyStoreCore store("heptar_frame_bench.XXXXXX", {}, kViewWidth, kViewHeight);
     MW7Core& core = *store.m_core;
-    core.SetViewportRTSize(1280, 720);
-    render::RenderTargets* forward = core.GetForwardLightingRT().get();
-    if (forward == nullptr || !core.GetGBufferRT()) {
+    if (!core.GetForwardLightingRT() || !core.GetGBufferRT()) {
         tvk::bench::SkipRun(state, "the engine's view targets could not be made");
         return;
     }
@@ -199,21 +203,25 @@ void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
     math::Matrix44T<float> view, projection;
     math::Matrix44LookAtLH(view, math::Vector3T<float>(12288, 4000, -3000), math::Vector3T<float>(12288, 0, 12288),
                            math::Vector3T<float>(0, 1, 0), 10.0f);
-    math::Matrix44PerspectiveFovLH(projection, 1.0f, 16.0f / 9.0f, 50.0f, 40000.0f,
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, float(kViewWidth) / float(kViewHeight), 50.0f, 40000.0f,
                                    math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
     const ViewTransforms transforms(view, projection);
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(forward->GetWidth());
-    viewport.m_Height = int32_t(forward->GetHeight());
     GLuint query = 0;
     glGenQueries(1, &query);
     uint32_t frame = 1;
+    render::Viewport viewport;
     const auto frameWith = [&](bool on) {
         effects.EnableEffect(SUNLIGHT_SHADOWS, on);
         effects.EnableEffect(SSAO, on);
         core.BeginFrame();
+        const shared_ptr<render::RenderTargets> forward = core.GetForwardLightingRT();
+        viewport = render::Viewport();
+        if (forward) {
+            viewport.m_Width = int32_t(forward->GetWidth());
+            viewport.m_Height = int32_t(forward->GetHeight());
+        }
         glBeginQuery(GL_TIME_ELAPSED, query);
-        scene.RenderThread_Render(forward, ++frame, transforms, viewport);
+        scene.RenderThread_Render(forward.get(), ++frame, transforms, viewport);
         glEndQuery(GL_TIME_ELAPSED);
         core.OnEndFrame();
         GLuint64 ns = 0;
@@ -245,6 +253,9 @@ void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
     state.counters["speed_ratio"] = pathNs > 0.0 ? baselineNs / pathNs : 0.0;
     state.counters["shadows_on"] = shadowsOn ? 1.0 : 0.0;
     state.counters["ssao_on"] = ssaoOn ? 1.0 : 0.0;
+    // The view the last frame drew.
+    state.counters["view_width"] = double(viewport.m_Width);
+    state.counters["view_height"] = double(viewport.m_Height);
 }
 BENCHMARK(BM_HeptarFrameShadowsAndSSAOOnAgainstOff)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 

@@ -103,9 +103,8 @@ struct IconScene {
             status != &DataStatus::READY) {
             return "the first icon was not drawn";
         }
-        m_baselineTarget = core.GetObjectSpriteRT(1);
         m_atlas = m_data.GetSpriteAtlasReference() ? m_data.GetSpriteAtlasReference()->GetSpriteAtlas() : nullptr;
-        if (m_baselineTarget == nullptr || m_atlas == nullptr) return "no sprite target or atlas";
+        if (core.GetObjectSpriteRT(1) == nullptr || m_atlas == nullptr) return "no sprite target or atlas";
         return nullptr;
     }
     // The builder's contexts, the model and the hook go before the core.
@@ -115,7 +114,6 @@ struct IconScene {
         g_crate.reset();
         if (m_builder) m_builder->SecondaryContextDestroy();
         m_builder.reset();
-        m_baselineTarget.reset();
         m_atlas.reset();
         if (m_madeFamily) PrimitiveShaderFamily::Destroy();
     }
@@ -133,13 +131,17 @@ struct IconScene {
         return m_sprites->BuildObjectSprite(m_data, *m_item, 1, *m_store.m_core, *m_builder, nullptr, 0, 0, changed);
     }
     // What any picture into the atlas costs at least: a clear of the
-    // target and the copy of the icon's rectangle.
+    // target and the copy of the icon's rectangle. The core's scratch target
+    // is taken at each use, as the builder takes it: a resize makes the
+    // core's targets again, and releasing them finds no holder but the core.
     void BareClearAndCopy() {
         render::RenderContext& context = graphics::MW7Core::GetRenderContext();
         const math::Vector4 clear(0.0f, 0.0f, 0.0f, 0.0f);
-        context.SetRenderTargets(m_baselineTarget.get());
+        const shared_ptr<render::RenderTargets>& target = m_store.m_core->GetObjectSpriteRT(1);
+        if (!target) return;
+        context.SetRenderTargets(target.get());
         context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
-        context.ClearRenderTargets(m_baselineTarget.get(), &clear, 1);
+        context.ClearRenderTargets(target.get(), &clear, 1);
         context.CopyColourTargetData(m_atlas->GetHALTexture().get(), 0, 0, 0, 0, 0, 0,
                                      uint32_t(ObjSpriteBuilder::ATLAS_WIDTH), uint32_t(ObjSpriteBuilder::ATLAS_HEIGHT),
                                      render::CUBEFACE_UNKNOWN);
@@ -153,7 +155,6 @@ struct IconScene {
     std::unique_ptr<ObjSpriteBuilder> m_sprites;
     ui::SpriteData m_data;
     uint32_t m_nextShadow = 1;
-    shared_ptr<render::RenderTargets> m_baselineTarget;
     shared_ptr<graphics::SpriteAtlas> m_atlas;
     const char* m_failure = "not started";
 };

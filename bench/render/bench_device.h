@@ -40,6 +40,8 @@ struct BenchDevice {
                          uint32_t height = 64) {
         m_deferred = deferred;
         m_managers = managers;
+        m_width = width;
+        m_height = height;
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
@@ -66,12 +68,16 @@ struct BenchDevice {
     // and kept while the program runs that subject's benchmarks. It is the
     // subject's scene (support/scene_slot.h): another subject's scene ends it
     // first, and the program's main ends it after the run, while the main
-    // thread's context is still current. The first caller's kind is the
-    // subject's.
-    static BenchDevice& Shared(const char* title, bool deferred = false, bool managers = false) {
+    // thread's context is still current. The first caller's kind and window
+    // size are the subject's.
+    static BenchDevice& Shared(const char* title, bool deferred = false, bool managers = false, uint32_t width = 64,
+                               uint32_t height = 64) {
         SharedScene& scene = SceneSlot::Acquire<SharedScene>();
-        if (scene.device == nullptr) scene.device = std::make_unique<BenchDevice>(title, deferred, managers);
-        if (scene.device->m_deferred != deferred || scene.device->m_managers != managers) {
+        if (scene.device == nullptr) {
+            scene.device = std::make_unique<BenchDevice>(title, deferred, managers, width, height);
+        }
+        if (scene.device->m_deferred != deferred || scene.device->m_managers != managers ||
+            scene.device->m_width != width || scene.device->m_height != height) {
             std::fprintf(stderr, "%s: the shared device is of another kind\n", title);
             std::exit(1);
         }
@@ -121,6 +127,8 @@ struct BenchDevice {
     shared_ptr<OpenGLView> view;
     bool m_deferred = false;
     bool m_managers = false;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
 
 private:
     struct SharedScene {
