@@ -198,7 +198,7 @@ struct Takeover {
     // The second held stopped for 1.5 s on the way (as on a loaded
     // machine): none, once it owns the screen, or once it has reparented
     // the window.
-    std::optional<TestDesktop::LateAt> heldAt;
+    std::optional<TestDesktop::LateAt> heldAt{};
 };
 
 class WindowPlace : public WindowFixture {
