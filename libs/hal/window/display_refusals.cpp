@@ -1,11 +1,14 @@
 // The display's protocol errors (a request it refused): Xlib's own handler
 // would end the process at the first. Once the server has gone an error is
 // the loss; one that is the main window's destruction (or its consequence)
-// is left to the window's watch and not said; while the window is made the
-// kind that may name it is held back until its id is known, and while it
-// is watched until the server has said whether it stands; any other is
-// said once per kind and the program goes on.
+// is left to the window's watch and not said, and so is one naming a window
+// or drawable of another client's (that client destroyed it); while the
+// window is made the kind that may name it is held back until its id is
+// known, and while it is watched until the server has said whether it
+// stands; any other is said once per kind and the program goes on.
 #include "hal/window/display_connection.h"
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -16,6 +19,10 @@
 #include "logger/logger.h"
 
 #include "hal/window/display_connection_internal.h"
+
+#if TVK_HAVE_X11
+#include <xcb/xcb.h>
+#endif
 
 namespace tvk::display_connection {
 
@@ -33,11 +40,11 @@ std::atomic<int> g_glxFirstError{0};
 // before the video system has asked for its events, and only its id, known
 // once it is made, tells whether they were its destruction. While it is
 // watched, those that name no window known are held back too, until the
-// window thread's next turn asks the server whether the window stands: the
-// manager destroys its frame once the window has been destroyed, and the
-// video system, handling an event of the window read before its
-// DestroyNotify, asks about the parent it has just read (the frame) before
-// the destruction is known.
+// window thread's next turn asks the server whether the window stands: a
+// request of the video system's or the GL library's on what stood on the
+// window may be refused before its DestroyNotify is read. (Those naming
+// another client's window, as the manager's frame destroyed with it, are
+// not said at all.)
 struct HeldRefusal {
     unsigned long resource;
     int error;
@@ -62,6 +69,47 @@ void SayRefusal(int error, int request, int minor) {
 
 // The GLX extension's own errors, from GLXBadContext to GLXBadProfileARB.
 constexpr int GLX_ERROR_COUNT = 14;
+
+// The connection's XCB side, whose setup holds the resource ids the server
+// gave this client: Xlib's display is an XCB connection, and libX11-xcb
+// (which the GL library loads too) hands it out. Opened once; null where it
+// is not there.
+using GetXcbConnection = xcb_connection_t* (*)(Display*);
+using GetXcbSetup = const xcb_setup_t* (*)(xcb_connection_t*);
+struct XcbFunctions {
+    GetXcbConnection connection = nullptr;
+    GetXcbSetup setup = nullptr;
+};
+
+const XcbFunctions& Xcb() {
+    static const XcbFunctions functions = [] {
+        XcbFunctions found;
+        void* xlibXcb = dlopen("libX11-xcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (xlibXcb == nullptr || xcb == nullptr) return found;
+        found.connection = reinterpret_cast<GetXcbConnection>(dlsym(xlibXcb, "XGetXCBConnection"));
+        found.setup = reinterpret_cast<GetXcbSetup>(dlsym(xcb, "xcb_get_setup"));
+        return found;
+    }();
+    return functions;
+}
+
+// A window or drawable refused that is another client's (outside the id
+// range the server gave this connection): that client destroyed it, as a
+// manager destroys its frame of the window on a full screen's enter and at
+// the window's own end, while a request of the video system about it (the
+// parent it had just read) was on its way. A race no request can avoid,
+// and nothing of this program's amiss. False when the range is not known.
+bool IsAnotherClientsGoneDrawable(Display* display, const XErrorEvent& event) {
+    if (!detail::IsRefusalOfAMissingDrawable(event.error_code) || display == nullptr || event.resourceid == 0)
+        return false;
+    const XcbFunctions& xcb = Xcb();
+    if (xcb.connection == nullptr || xcb.setup == nullptr) return false;
+    xcb_connection_t* connection = xcb.connection(display);
+    const xcb_setup_t* setup = connection != nullptr ? xcb.setup(connection) : nullptr;
+    if (setup == nullptr || setup->resource_id_mask == 0) return false;
+    return (event.resourceid & ~static_cast<unsigned long>(setup->resource_id_mask)) != setup->resource_id_base;
+}
 
 bool HoldBack(const XErrorEvent& event) {
     if (!detail::IsRefusalOfAMissingDrawable(event.error_code) && !detail::IsGLXRefusal(event)) return false;
@@ -116,12 +164,13 @@ bool IsGLXRefusal(const XErrorEvent& event) {
            (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + GLX_ERROR_COUNT);
 }
 
-int OnXError(Display*, XErrorEvent* event) {
+int OnXError(Display* display, XErrorEvent* event) {
     if (IsServerGone()) {
         MarkLost();
         return 0;
     }
-    if (IsRefusalOfDestroyedWindow(*event) || HoldBack(*event)) return 0;
+    if (IsRefusalOfDestroyedWindow(*event) || IsAnotherClientsGoneDrawable(display, *event) || HoldBack(*event))
+        return 0;
     SayRefusal(event->error_code, event->request_code, event->minor_code);
     return 0;
 }

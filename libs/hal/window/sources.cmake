@@ -39,3 +39,6 @@ if(X11_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()
+# Another client's window refused is told by the connection's resource
+# ids, read through libX11-xcb, opened when first needed.
+list(APPEND HAL_DEPS ${CMAKE_DL_LIBS})

@@ -41,6 +41,15 @@ namespace {
 class DisplayConnectionTest : public test::WindowFixture {};
 
 #if TVK_TEST_X11
+// A window of this client's own, made and destroyed again: an id the
+// server no longer knows, in this connection's range.
+::Window OwnGoneWindow(Display* display) {
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
 TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     Window window(&app, systemParams, Params(64, 48));
     SDL_SysWMinfo info;
@@ -49,12 +58,13 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     if (info.subsystem != SDL_SYSWM_X11) GTEST_SKIP() << "not on X";
     Display* display = info.info.x11.display;
     test::LogCapture log;
-    // A window id no client made: BadWindow, three times, then another kind;
+    // Windows of its own gone: BadWindow, three times, then another kind;
     // said at the window thread's next turn, the window found standing.
+    const ::Window gone = OwnGoneWindow(display);
     XWindowAttributes attributes;
-    for (int i = 0; i < 3; ++i) XGetWindowAttributes(display, 0x3fffffff, &attributes);
+    for (int i = 0; i < 3; ++i) XGetWindowAttributes(display, gone, &attributes);
     XSync(display, False);
-    XMapWindow(display, 0x3ffffffe);
+    XMapWindow(display, OwnGoneWindow(display));
     XSync(display, False);
     window_thread::PumpEvents();
     EXPECT_EQ(log.Count("The display refused a request"), 2u);
@@ -63,6 +73,67 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     EXPECT_FALSE(display_connection::CheckServerGone());
     // The display still answers.
     EXPECT_TRUE(XGetWindowAttributes(display, info.info.x11.window, &attributes));
+}
+
+// Another client's window (a manager's frame) destroyed by it while the
+// video system asks about it is that client's doing, a race no request can
+// avoid: not said, whatever the request. A window or drawable of the
+// client's own refused, or any other kind of refusal, is said once per kind.
+TEST_F(DisplayConnectionTest, ARefusalNamingAnotherClientsGoneWindowIsNotSaid) {
+    enum class Whose { Another, Own };
+    enum class Ask { WindowAndDrawable, ItsColormap };
+    struct Case {
+        const char* name;
+        Whose whose;     // whose window, destroyed, is asked about
+        Ask ask;         // the requests that name it, each twice
+        size_t warnings;
+    };
+    // Each case asks with requests no case before it used: the kinds
+    // already said are not said again.
+    const Case kCases[] = {
+        {"another client's window, as a window and a drawable", Whose::Another, Ask::WindowAndDrawable, 0},
+        {"another client's id as a colormap", Whose::Another, Ask::ItsColormap, 1},
+        {"its own window", Whose::Own, Ask::WindowAndDrawable, 2},
+    };
+    Window window(&app, systemParams, Params(64, 48));
+    const test::NativeWindow native = test::NativeOf(window);
+    if (native.display == nullptr) GTEST_SKIP() << "not on X";
+    Display* display = native.display;
+    test::OtherClient other(DisplayString(display));
+    ASSERT_TRUE(other.Ok());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        ::Window gone = 0;
+        if (c.whose == Whose::Another) {
+            gone = XCreateSimpleWindow(other.Get(), DefaultRootWindow(other.Get()), 0, 0, 70, 60, 0, 0, 0);
+            XSync(other.Get(), False);
+            other.Destroy(gone);
+        } else {
+            gone = OwnGoneWindow(display);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (c.ask == Ask::WindowAndDrawable) {
+                // As the video system asks about the parent it read.
+                ::Window child = 0;
+                int x = 0, y = 0;
+                XTranslateCoordinates(display, gone, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+                ::Window root = 0;
+                unsigned w = 0, h = 0, border = 0, depth = 0;
+                XGetGeometry(display, gone, &root, &x, &y, &w, &h, &border, &depth);
+            } else {
+                XFreeColormap(display, gone);
+            }
+        }
+        XSync(display, False);
+        // Said, if at all, at the window thread's next turn.
+        for (int i = 0; i < 3; ++i) window_thread::PumpEvents(10);
+        EXPECT_EQ(log.Count("The display refused a request"), c.warnings);
+        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+        EXPECT_TRUE(window.IsOpen());
+        EXPECT_FALSE(display_connection::IsWindowDestroyed());
+        EXPECT_FALSE(display_connection::IsDisplayLost());
+    }
 }
 
 using test::CloseCounter;
