@@ -756,10 +756,13 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
         ASSERT_TRUE(PumpUntil([&] { return window.IsFullScreen(); }));
         ASSERT_TRUE(SeenFullScreen(native, true));
         StillState(other, native.id);
-        // The window's events pumped meanwhile, as a running program pumps them.
+        // The window's events pumped meanwhile, as a running program pumps
+        // them, for as long as the start takes: it has bounds of its own
+        // (the manager coming to manage the display), which a loaded
+        // machine may draw out past a thousand pumps.
         std::future<bool> started =
             std::async(std::launch::async, [] { return Desktop().StartManager(DesktopUnderTest()); });
-        ASSERT_TRUE(PumpUntil([&] { return started.wait_for(0ms) == std::future_status::ready; }));
+        while (started.wait_for(0ms) != std::future_status::ready) window_thread::PumpEvents(10);
         ASSERT_TRUE(started.get()) << Desktop().Failure();
         // Once the new manager has read all that came before (its map of a
         // probe says so), the window is its own: full screen or (openbox) not.
