@@ -359,6 +359,45 @@ public:
         kill(m_manager, SIGCONT);
         return true;
     }
+    // The manager in charge held stopped for `pause` from the moment it
+    // is seen to reparent a window (the next one shown) into its frame,
+    // before it has placed it, shown it or said its frame's extents; then
+    // let go on. `watching` is called once the watch has begun (a window
+    // shown after it is seen). False if no window was reparented within
+    // `within`.
+    template <class Watching>
+    bool HoldOnceItReparents(std::chrono::milliseconds pause, std::chrono::milliseconds within, Watching watching) {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr || m_manager <= 0) {
+            if (display != nullptr) XCloseDisplay(display);
+            watching();
+            return false;
+        }
+        const ::Window root = DefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+        watching();
+        bool seen = false;
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (!seen && std::chrono::steady_clock::now() < deadline) {
+            while (!seen && XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                seen = event.type == ReparentNotify && event.xreparent.parent != root;
+            }
+            if (seen) {
+                kill(m_manager, SIGSTOP);
+            } else {
+                pollfd p{ConnectionNumber(display), POLLIN, 0};
+                ::poll(&p, 1, 5);
+            }
+        }
+        XCloseDisplay(display);
+        if (!seen) return false;
+        std::this_thread::sleep_for(pause);
+        kill(m_manager, SIGCONT);
+        return true;
+    }
     // The height of the bar the manager keeps along the screen's top
     // (awesome's, dwm's), as another client sees it: a window of its own
     // outside its management (override-redirect), shown at the screen's

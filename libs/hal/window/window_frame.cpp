@@ -251,24 +251,42 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     Display* display = x.display;
     m_display = display;
     m_window = x.window;
-    // Its first framing is done: the show has waited for the window to be
-    // viewable, framed under a manager.
-    m_firstSerial = NextRequest(display);
     m_asked = asked;
     m_frame = 0;
     m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    m_hadStood = false;
+    PlaceOnceShown(window);
+}
+
+void ContentPlacement::PlaceOnceShown(SDL_Window* window) {
+    // Its first framing is done once it is viewable: the window's events
+    // from here on tell of what comes after.
+    m_firstSerial = NextRequest(static_cast<Display*>(m_display));
     bool placed = false, frameChanged = false, framing = false;
-    // One not viewable now is one whose show's bound has passed. One whose
-    // frame is still being made is placed once it has been.
-    if (!LookNow(window, placed, frameChanged, &framing)) return;
+    // One whose frame is still being made is placed once it has been. One
+    // not viewable yet (the show's bound has passed, or its manager has
+    // mapped it in a frame it has not shown yet) is placed once it is,
+    // however late its manager shows it.
+    const bool stands = LookNow(window, placed, frameChanged, &framing);
+    m_stage = Stage::Idle;
+    if (!stands) return;
     if (placed) {
         Aim(window);
     } else if (framing) {
         m_stage = Stage::Framing;
-        m_hadStood = false;
         m_deadline = Now() + kFramedWithin;
         m_quietSince = Now();
+    } else {
+        m_stage = Stage::Showing;
+        m_heard = false;
+        m_nextLook = Now() + kLookEvery;
     }
+}
+
+bool ContentPlacement::ShownNow() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(static_cast<Display*>(m_display), m_window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChanged, bool* framing) {
@@ -411,7 +429,8 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
-    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing) return;
+    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing || m_stage == Stage::Showing)
+        return;
     if (m_stage == Stage::Idle) m_asked = standing;
     bool placed = false, frameChanged = false;
     if (LookNow(window, placed, frameChanged) && placed) {
@@ -426,7 +445,15 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    if (x.xany.window != m_window || x.xany.serial < m_firstSerial) return;
+    if (x.xany.window != m_window) return;
+    // Not shown yet: whatever its manager does to it (its map, its frame's,
+    // the exposure as it shows) may be the show, whenever it comes; its
+    // first framing's events are no takeover's.
+    if (m_stage == Stage::Showing) {
+        m_heard = true;
+        return;
+    }
+    if (x.xany.serial < m_firstSerial) return;
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
@@ -457,17 +484,6 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
                 BeginTakeover();
             }
             m_hadStood = true;
-            break;
-        case MapNotify:
-            // Shown at last by a manager that took it over from one that
-            // never mapped it: placed as it would have been at its show.
-            if (m_stage != Stage::Idle || m_frame != 0) return;
-            m_leftWhereItStood = false;
-            BeginTakeover();
-            // Its frame is the first: extents on it are that manager's,
-            // written before it mapped the window.
-            m_extentsWritten = true;
-            m_hadStood = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
             if (m_stage == Stage::TakenOver && x.xproperty.atom == m_extentsAtom &&
@@ -503,6 +519,16 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     const double now = Now();
+    if (m_stage == Stage::Showing) {
+        // Its frame's map tells the window nothing when the window itself
+        // was mapped before: looked at this often besides, with a bare
+        // query until it is viewable.
+        if (!m_heard && now < m_nextLook) return;
+        m_heard = false;
+        m_nextLook = now + kLookEvery;
+        if (ShownNow()) PlaceOnceShown(window);
+        return;
+    }
     if (m_stage == Stage::Answering) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
         return;

@@ -100,7 +100,10 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // The placement of one window (window thread). Started right after the
 // window asked for at `asked` (its content's corner) has been shown: when
 // it is viewable and stands elsewhere than its target, it is moved there,
-// and the start goes on at once; the manager's answer (a ConfigureNotify,
+// and the start goes on at once. One not viewable yet (its manager, late,
+// has not shown it within the show's wait, or has mapped it in a frame it
+// has not shown yet) is placed so once it is, however late: looked at at
+// each of its events and every 20 ms besides; the manager's answer (a ConfigureNotify,
 // moved or not) is met at the pump, and a move the manager read its own
 // way is asked again once. A manager that refuses the move or keeps the
 // window where it put it (a tiling layout, a task bar's edge) is left alone
@@ -157,9 +160,14 @@ public:
     }
 
 private:
-    // Framing: shown in a frame its manager has not sized yet, to be
-    // placed as asked once the frame has settled.
-    enum class Stage { Idle, Answering, Framing, TakenOver };
+    // Showing: asked to be shown, not viewable yet, to be placed as asked
+    // once it is. Framing: shown in a frame its manager has not sized yet,
+    // to be placed as asked once the frame has settled.
+    enum class Stage { Idle, Showing, Answering, Framing, TakenOver };
+    // The start's look: placed now if it is viewable, else waited for.
+    void PlaceOnceShown(SDL_Window* window);
+    // Whether the window is viewable (one bare query).
+    bool ShownNow() const;
     // False once the window or the display has gone. `framing`, when
     // given: shown in a frame that does not hold it yet.
     bool LookNow(SDL_Window* window, bool& placed, bool& frameChanged, bool* framing = nullptr);

@@ -908,5 +908,69 @@ TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
     TakeOversLeaveTheContentWhereItStood(takeovers);
 }
 
+// The desktop's own manager acting late as the window is shown, as on a
+// loaded machine: held stopped as the map request reaches it, or once it
+// has reparented the window into its frame (before it has placed or shown
+// it, or said its extents), for 1.5 s, within the show's wait, and for 3 s
+// and 4.5 s, as long as the show waits and longer. Its frame's corner would
+// stand where the content was asked for, the content a title lower: the
+// content stands where it was asked however late the manager acts, and the
+// window knows it stands there.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerActingLateAtTheShowLeavesTheContentWhereItWasAsked,
+                     Desktops::Only({WindowManagerKind::Openbox, WindowManagerKind::Xfwm4, WindowManagerKind::Kwin,
+                                     WindowManagerKind::Metacity, WindowManagerKind::Mutter,
+                                     WindowManagerKind::Fluxbox, WindowManagerKind::Twm}));
+TEST_F(WindowPlace, AManagerActingLateAtTheShowLeavesTheContentWhereItWasAsked) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const int screenHeight = observer.ScreenHeight();
+    for (const bool reparented : {false, true}) {
+        for (const std::chrono::milliseconds stop : {1500ms, 3000ms, 4500ms}) {
+            SCOPED_TRACE(testing::Message() << "held " << stop.count() << " ms "
+                                            << (reparented ? "once it has reparented the window" : "at the map request"));
+            ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+            WindowInitParams params = Params(320, 240);
+            params.savedPosition = SavedPosition(100, 100, 320, 240);
+            std::promise<void> watching;
+            std::future<bool> resumed;
+            if (reparented) {
+                resumed = std::async(std::launch::async, [&] {
+                    return Desktop().HoldOnceItReparents(stop, 10000ms, [&] { watching.set_value(); });
+                });
+                watching.get_future().wait();
+            } else {
+                ASSERT_TRUE(Desktop().PauseManager());
+                resumed = std::async(std::launch::async, [&] {
+                    std::this_thread::sleep_for(stop);
+                    return Desktop().ResumeManager();
+                });
+            }
+            auto window = std::make_unique<tvk::Window>(&app, systemParams, params);
+            const ::Window native = XWindowOf(*window);
+            PumpUntil(*window, [&] { return resumed.wait_for(0ms) == std::future_status::ready; }, 15000ms);
+            ASSERT_TRUE(resumed.get()) << "the manager was never held";
+            const auto framed = [&] {
+                const SeenPlace seen = observer.Read(native);
+                return seen.ok && seen.framed;
+            };
+            ASSERT_TRUE(PumpUntil(*window, framed, 5000ms)) << "the manager never framed the window";
+            ASSERT_TRUE(PumpUntil(*window, [&] { return !window->IsPlacing(); }, 6000ms))
+                << "the placement never ended";
+            ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+            PumpUntil(*window, [] { return false; }, 300ms);
+            const SeenPlace seen = observer.Read(native);
+            ASSERT_TRUE(seen.ok);
+            EXPECT_EQ(seen.x, 100);
+            EXPECT_EQ(seen.y, screenHeight - 100 - 240);
+            Packet own;
+            window->GetWindowSavePositionData(own);
+            EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight)) << "the window does not know where it stands";
+            window.reset();
+        }
+    }
+    EXPECT_TRUE(Desktop().ManagerRuns());
+}
+
 }  // namespace
 }  // namespace tvk::test
