@@ -104,8 +104,12 @@ namespace {
 // comes, and once more when the wait has passed, then left where it is.
 constexpr double kAnsweredWithin = 1.0;
 constexpr double kRefusalSettles = 0.05;
-// A frame shown before it is sized (kwin's, at the start) is placed once
-// nothing of it has been heard of for a while, or given up.
+// A frame shown before it is sized (kwin's, at the start) is placed once it
+// holds the window and nothing of it has been heard of for a while, or,
+// never quiet, once it holds the window after this long. A frame that does
+// not hold it yet is waited for however long its manager takes (stopped, or
+// on a loaded machine): given up, the window would stay where the frame's
+// corner puts it, a title lower than asked.
 constexpr double kFrameSettles = 0.1;
 constexpr double kFramedWithin = 3.0;
 // Taken over, the window is looked at whenever one of its events comes,
@@ -543,11 +547,14 @@ void ContentPlacement::Advance(SDL_Window* window) {
     }
     // A frame that never falls quiet (its manager, or the window's own
     // property changes, busy on a loaded machine) is looked at once the
-    // wait has passed, and the window placed in it if it is shown.
+    // wait has passed, and the window placed in it if it is shown. One
+    // that does not hold the window yet is looked at again this often.
     const bool overdue = now >= m_deadline;
     if (!overdue && now - m_quietSince < kFrameSettles) return;
+    if (now < m_nextLook) return;
+    m_nextLook = now + kLookEvery;
     bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged) || (!placed && overdue)) {
+    if (!LookNow(window, placed, frameChanged)) {
         m_stage = Stage::Idle;
     } else if (placed) {
         m_fullScreenSeen = IsHeldFullScreen(window);
