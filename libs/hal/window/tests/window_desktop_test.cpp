@@ -213,6 +213,15 @@ protected:
         });
     }
 
+    // Full screen left by the window, or by the manager as a pager asks it
+    // (once the window has read the enter: a pager's click is never within
+    // the frame the enter lands in).
+    void LeaveFullScreen(Window& window, const NativeWindow& native, bool byTheWindow);
+    // Once left, the content stands as it did before the enter, and the
+    // window's last save is the record it had then.
+    void ExpectTheRectangleBefore(Window& window, const NativeWindow& native, const SeenState& before,
+                                  WindowTestApp& starter, const std::array<int32_t, 4>& recordBefore);
+
     std::unique_ptr<OtherClient> m_other;
 };
 
@@ -563,6 +572,30 @@ void RunFrames(Window& window, int rounds) {
     }
 }
 
+void WindowOnDesktop::LeaveFullScreen(Window& window, const NativeWindow& native, bool byTheWindow) {
+    if (byTheWindow) {
+        ASSERT_TRUE(window.SetFullScreen(false));
+        return;
+    }
+    XSync(native.display, False);
+    window_thread::PumpEvents(10);
+    AskFullScreen(m_other->Get(), native.id, false);
+}
+
+void WindowOnDesktop::ExpectTheRectangleBefore(Window& window, const NativeWindow& native, const SeenState& before,
+                                               WindowTestApp& starter,
+                                               const std::array<int32_t, 4>& recordBefore) {
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+    PumpUntil([&] { return !window.IsPlacing(); });
+    const SeenState restored = StillState(m_other->Get(), native.id);
+    EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
+    EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
+    EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
+    EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
+    RunFrames(window, 10);
+    EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+}
+
 // However full screen is entered (the window's own ask, as the key and the
 // box ask it; the manager's own, as a pager or the manager's key asks it),
 // the record saved while full screen is the content's rectangle before the
@@ -631,24 +664,8 @@ TEST_F(WindowOnDesktop, TheRecordInFullScreenIsTheWindowedRectangleWhoeverEntere
         window.GetWindowSavePositionData(record);
         EXPECT_EQ(SavedValues(record), SavedValues(recordBefore)) << "the full screen's record";
         EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(recordBefore)) << "the full screen saved";
-        if (c.leave == By::Window) {
-            ASSERT_TRUE(window.SetFullScreen(false));
-        } else {
-            // The window has read the enter by now (a pager's click is never
-            // within the frame the enter lands in).
-            XSync(native.display, False);
-            window_thread::PumpEvents(10);
-            AskFullScreen(other, native.id, false);
-        }
-        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
-        PumpUntil([&] { return !window.IsPlacing(); });
-        const SeenState restored = StillState(other, native.id);
-        EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
-        EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
-        EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
-        EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
-        RunFrames(window, 10);
-        EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(recordBefore)) << "after the leave";
+        LeaveFullScreen(window, native, c.leave == By::Window);
+        ExpectTheRectangleBefore(window, native, before, starter, SavedValues(recordBefore));
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
         EXPECT_EQ(log.Count("[WARN]"), 0u);
     }
@@ -782,23 +799,9 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
             window.GetWindowSavePositionData(record);
             EXPECT_EQ(SavedValues(record), recordBefore) << "the full screen's record under the new manager";
             EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "the full screen saved";
-            if (c.leftByTheWindow) {
-                ASSERT_TRUE(window.SetFullScreen(false));
-            } else {
-                XSync(native.display, False);
-                window_thread::PumpEvents(10);
-                AskFullScreen(other, native.id, false);
-            }
+            LeaveFullScreen(window, native, c.leftByTheWindow);
         }
-        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
-        PumpUntil([&] { return !window.IsPlacing(); });
-        const SeenState restored = StillState(other, native.id);
-        EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
-        EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
-        EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
-        EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
-        RunFrames(window, 10);
-        EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+        ExpectTheRectangleBefore(window, native, before, starter, recordBefore);
     }
 }
 
