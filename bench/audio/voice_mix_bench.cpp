@@ -6,7 +6,10 @@
 // BM_MixerPass64ResamplingVoices: one mixer pass of 64 decoded voices at
 // 32000 Hz into a 44100 Hz master bus (linear interpolation), the master
 // drained after each pass, against a plain loop summing as many samples of
-// the same sources at the same gains into two channels.
+// the same sources at the same gains into two channels. The audio system
+// starts as the client starts it, with its worker tasks declared, so the
+// mixer worker runs beside the benchmark: each pass holds the audio lock, as
+// the worker's does, and starts from an empty master bus.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +21,9 @@
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_renderer.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/audio/voice_instance.h"
+#include "hal/task/task_runner.h"
 #include "support/baseline.h"
 #include "support/skip_run.h"
 
@@ -56,6 +61,7 @@ void BM_MixerPass64ResamplingVoices(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     constexpr int kSourceSamples = 16384;
     constexpr float kGain = 0.01f;
+    DeclareAudioTasks(tvk::getTaskRunner());
     AudioAPI api;
     if (!api.StartAudioSystem(AudioSystemStartParams(), nullptr)) {
         tvk::bench::SkipRun(state, "the audio system did not start");
@@ -80,6 +86,8 @@ void BM_MixerPass64ResamplingVoices(benchmark::State& state) {
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
+            std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+            master.ConsumedSamples(master.GetNumberSamplesCanBeRead(0), true);
             mixer.MixVoices(0.0001f);
             mixed = master.GetNumberSamplesCanBeRead(0);
             master.ConsumedSamples(mixed, true);

@@ -2,11 +2,14 @@
 // (sun shadow, geometry, forward lighting, minimap) and the sort of every
 // group they filled, against std::sort of as many random 64-bit keys; with
 // billboards, for the main view's geometry and forward passes.
-// 1,000 instances stay within the element pool; 3,000 run past it. With the
-// second argument 1 every model also holds a blended billboard instance
-// (one forward element each: 1,000 stay within the billboard element pool
-// of 1,664, 3,000 run past it). The heap allocations of one frame are
-// counted outside the timed rounds.
+// Every element of the frame comes from its type's element pool, the one the
+// client gathers from: 1,000 models fill 3,666 of the 4,096 geometry
+// elements, and with the second argument 1 (every model also holding a
+// blended billboard instance) 1,000 of the 1,664 billboard elements. A frame
+// that ran past a pool would time the heap and the pool's warning, once for
+// each element past it, not the gather: the set-up stops the run if one
+// does. The heap allocations of one frame are counted outside the timed
+// rounds.
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,8 @@
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "empty_store_core.h"
+#include "graphics/marrow7/batchrender/billboard_batch_de.h"
+#include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/model/billboardbatches/billboard_batch_instance.h"
 #include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
@@ -32,6 +37,7 @@
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "heap/heap_allocator_proxy.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -185,6 +191,12 @@ void BM_GatherAndSortModels(benchmark::State& state) {
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();
     const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
+    // The frame's elements are still queued: each one that came from the
+    // heap is missing from its pool.
+    if (GeometryBatch_DE::GetPoolSize() + BillboardBatch_DE::GetPoolSize() != elements) {
+        bench::SkipRun(state, "the frame runs past an element pool");
+        return;
+    }
 
     std::mt19937_64 random(9);
     std::vector<uint64_t> source(elements);
@@ -203,9 +215,7 @@ void BM_GatherAndSortModels(benchmark::State& state) {
 }
 BENCHMARK(BM_GatherAndSortModels)
     ->Args({1000, 0})
-    ->Args({3000, 0})
     ->Args({1000, 1})
-    ->Args({3000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
