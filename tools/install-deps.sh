@@ -13,6 +13,9 @@ PACKAGES=(
   # test's private bus only (never on the user's).
   gnome-keyring
   dbus-x11  # dbus-launch, as on a user's desktop: the start must launch no session bus through the display
+  # xdg-open, which the client starts at run time to open web pages (New
+  # User's account page among them); without it only a desktop portal could.
+  xdg-utils
   libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev  # the Whirlpool benchmark's baseline only

@@ -229,7 +229,103 @@ void ReadOptions(DBusMessageIter& array, std::string& token, bool& directory) {
     }
 }
 
+// The request object the portal names for a call with the token.
+std::string RequestHandle(DBusMessage* message, const std::string& token) {
+    std::string sender = dbus_message_get_sender(message) + 1;
+    for (char& c : sender)
+        if (c == '.') c = '_';
+    return "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
+}
+
 }  // namespace
+
+void PortalPeer::AnswerFileChooser(DBusConnection* connection, DBusMessage* message) {
+    DBusMessageIter it;
+    dbus_message_iter_init(message, &it);
+    dbus_message_iter_next(&it);  // the parent window
+    const char* title = nullptr;
+    dbus_message_iter_get_basic(&it, &title);
+    dbus_message_iter_next(&it);
+    std::string token = "t";
+    bool directory = false;
+    ReadOptions(it, token, directory);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastTitle = title;
+    }
+    m_askedForDirectory = directory;
+    // Counted before the answer goes out: the client may act on the
+    // answer before this thread runs again.
+    ++m_requests;
+    if (m_answer == Answer::SILENT) return;
+    const std::string handle = RequestHandle(message, token);
+    const char* handleText = handle.c_str();
+    DBusMessage* reply = dbus_message_new_method_return(message);
+    dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handleText, DBUS_TYPE_INVALID);
+    dbus_connection_send(connection, reply, nullptr);
+    dbus_message_unref(reply);
+
+    DBusMessage* signal = dbus_message_new_signal(handleText, "org.freedesktop.portal.Request", "Response");
+    dbus_message_set_destination(signal, dbus_message_get_sender(message));
+    DBusMessageIter out, results;
+    const dbus_uint32_t response = m_answer == Answer::CHOOSE ? 0 : 1;
+    dbus_message_iter_init_append(signal, &out);
+    dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &response);
+    dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &results);
+    if (m_answer == Answer::CHOOSE) {
+        DBusMessageIter entry, variant, uris;
+        const char* key = "uris";
+        const char* uri = m_uri.c_str();
+        dbus_message_iter_open_container(&results, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+        dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+        dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "as", &variant);
+        dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "s", &uris);
+        dbus_message_iter_append_basic(&uris, DBUS_TYPE_STRING, &uri);
+        dbus_message_iter_close_container(&variant, &uris);
+        dbus_message_iter_close_container(&entry, &variant);
+        dbus_message_iter_close_container(&results, &entry);
+    }
+    dbus_message_iter_close_container(&out, &results);
+    dbus_connection_send(connection, signal, nullptr);
+    dbus_message_unref(signal);
+    dbus_connection_flush(connection);
+}
+
+void PortalPeer::AnswerOpenUri(DBusConnection* connection, DBusMessage* message) {
+    OpenedUri opened;
+    DBusMessageIter it;
+    const char* text = nullptr;
+    if (dbus_message_iter_init(message, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_STRING) {
+        dbus_message_iter_get_basic(&it, &text);
+        opened.parentWindow = text;
+        dbus_message_iter_next(&it);
+    }
+    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_STRING) {
+        dbus_message_iter_get_basic(&it, &text);
+        opened.uri = text;
+        dbus_message_iter_next(&it);
+    }
+    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_ARRAY) {
+        DBusMessageIter dict;
+        for (dbus_message_iter_recurse(&it, &dict); dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY;
+             dbus_message_iter_next(&dict))
+            ++opened.options;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_openedUris.push_back(opened);
+    }
+    if (m_answer == Answer::SILENT) return;
+    // The portal's own answer: the request it goes on with, before the page
+    // is opened.
+    const std::string handle = RequestHandle(message, "t");
+    const char* handleText = handle.c_str();
+    DBusMessage* reply = dbus_message_new_method_return(message);
+    dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handleText, DBUS_TYPE_INVALID);
+    dbus_connection_send(connection, reply, nullptr);
+    dbus_message_unref(reply);
+    dbus_connection_flush(connection);
+}
 
 PortalPeer::PortalPeer(Answer answer, std::string uri) : m_answer(answer), m_uri(std::move(uri)) {
     m_thread = std::thread([this] { Run(); });
@@ -266,61 +362,11 @@ void PortalPeer::Run() {
     m_ready = 1;
     while (!m_stop.load() && dbus_connection_read_write(connection, 20)) {
         while (DBusMessage* message = dbus_connection_pop_message(connection)) {
-            if (!dbus_message_is_method_call(message, "org.freedesktop.portal.FileChooser", "OpenFile")) {
-                dbus_message_unref(message);
-                continue;
+            if (dbus_message_is_method_call(message, "org.freedesktop.portal.FileChooser", "OpenFile")) {
+                AnswerFileChooser(connection, message);
+            } else if (dbus_message_is_method_call(message, "org.freedesktop.portal.OpenURI", "OpenURI")) {
+                AnswerOpenUri(connection, message);
             }
-            DBusMessageIter it;
-            dbus_message_iter_init(message, &it);
-            dbus_message_iter_next(&it);  // the parent window
-            const char* title = nullptr;
-            dbus_message_iter_get_basic(&it, &title);
-            dbus_message_iter_next(&it);
-            std::string token = "t";
-            bool directory = false;
-            ReadOptions(it, token, directory);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lastTitle = title;
-            }
-            m_askedForDirectory = directory;
-            // Counted before the answer goes out: the client may act on the
-            // answer before this thread runs again.
-            ++m_requests;
-            std::string sender = dbus_message_get_sender(message) + 1;
-            for (char& c : sender)
-                if (c == '.') c = '_';
-            const std::string handle = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
-            const char* handleText = handle.c_str();
-            DBusMessage* reply = dbus_message_new_method_return(message);
-            dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &handleText, DBUS_TYPE_INVALID);
-            dbus_connection_send(connection, reply, nullptr);
-            dbus_message_unref(reply);
-
-            DBusMessage* signal = dbus_message_new_signal(handleText, "org.freedesktop.portal.Request", "Response");
-            dbus_message_set_destination(signal, dbus_message_get_sender(message));
-            DBusMessageIter out, results;
-            const dbus_uint32_t response = m_answer == Answer::CHOOSE ? 0 : 1;
-            dbus_message_iter_init_append(signal, &out);
-            dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &response);
-            dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &results);
-            if (m_answer == Answer::CHOOSE) {
-                DBusMessageIter entry, variant, uris;
-                const char* key = "uris";
-                const char* uri = m_uri.c_str();
-                dbus_message_iter_open_container(&results, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-                dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
-                dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "as", &variant);
-                dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "s", &uris);
-                dbus_message_iter_append_basic(&uris, DBUS_TYPE_STRING, &uri);
-                dbus_message_iter_close_container(&variant, &uris);
-                dbus_message_iter_close_container(&entry, &variant);
-                dbus_message_iter_close_container(&results, &entry);
-            }
-            dbus_message_iter_close_container(&out, &results);
-            dbus_connection_send(connection, signal, nullptr);
-            dbus_message_unref(signal);
-            dbus_connection_flush(connection);
             dbus_message_unref(message);
         }
     }

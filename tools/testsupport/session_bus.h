@@ -3,7 +3,8 @@
 // dbus-daemon of the test's own (its address in DBUS_SESSION_BUS_ADDRESS for
 // as long as the object lives), and a desktop portal on it whose file
 // chooser answers every request at once, either with a chosen address or as
-// cancelled.
+// cancelled, and whose page opener records each address it is handed; or a
+// portal that holds its name and answers nothing.
 //
 // The bus runs on a configuration of its own, written into a folder of the
 // test's under TMPDIR: no service folder of the machine's, so an installed
@@ -22,6 +23,9 @@
 #include <sys/types.h>
 #include <thread>
 #include <vector>
+
+struct DBusConnection;
+struct DBusMessage;
 
 namespace tvk::test {
 
@@ -65,7 +69,15 @@ private:
 
 class PortalPeer {
 public:
-    enum class Answer { CHOOSE, CANCEL };
+    // The file chooser's answer; SILENT answers no call at all (each is
+    // still recorded).
+    enum class Answer { CHOOSE, CANCEL, SILENT };
+    // What one call of the page opener (OpenURI) was given.
+    struct OpenedUri {
+        std::string parentWindow;
+        std::string uri;
+        int options = 0;
+    };
 
     // Owns the portal's bus name on the session bus of the environment.
     PortalPeer(Answer answer, std::string uri = std::string());
@@ -82,9 +94,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_lastTitle;
     }
+    // The page opener's calls, in the order they came.
+    std::vector<OpenedUri> OpenedUris() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_openedUris;
+    }
 
 private:
     void Run();
+    void AnswerFileChooser(DBusConnection* connection, DBusMessage* message);
+    void AnswerOpenUri(DBusConnection* connection, DBusMessage* message);
 
     Answer m_answer;
     std::string m_uri;
@@ -94,6 +113,7 @@ private:
     std::atomic<bool> m_askedForDirectory {false};
     mutable std::mutex m_mutex;
     std::string m_lastTitle;
+    std::vector<OpenedUri> m_openedUris;
     std::thread m_thread;
 };
 

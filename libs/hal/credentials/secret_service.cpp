@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "hal/platform/no_session_bus_launched.h"
+#include "hal/platform/session_bus_connection.h"
 #include "hal/platform/shared_library.h"
 #include "logger/logger.h"
 
@@ -127,26 +128,19 @@ Outcome Settle(const SecretLibrary& api, Deadline& deadline, GError* error, cons
 }
 
 // One question to the bus itself; false without an answer in time.
-bool AskBus(DBusConnection* connection, const char* member, const char* name, DBusMessage** reply) {
-    DBusMessage* call =
-        dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", member);
+bool AskBus(sessionbus::Connection& connection, const char* member, const char* name, DBusMessage** reply) {
+    DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, member);
     if (call == nullptr) return false;
     if (name != nullptr) dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-    DBusError error;
-    dbus_error_init(&error);
-    *reply = dbus_connection_send_with_reply_and_block(connection, call, CALL_LIMIT_MS, &error);
+    *reply = connection.Call(call, CALL_LIMIT_MS);
     dbus_message_unref(call);
-    dbus_error_free(&error);
     return *reply != nullptr;
 }
 
 constexpr const char* SERVICE_NAME = "org.freedesktop.secrets";
 
-bool HasService(DBusConnection* connection) {
+bool HasService(sessionbus::Connection& connection) {
     DBusMessage* reply = nullptr;
-    // The bus takes no other call before this one.
-    if (!AskBus(connection, "Hello", nullptr, &reply)) return false;
-    dbus_message_unref(reply);
     bool there = false;
     if (AskBus(connection, "NameHasOwner", SERVICE_NAME, &reply)) {
         dbus_bool_t owned = FALSE;
@@ -175,16 +169,8 @@ bool IsSessionBusAvailable() {
 bool IsOnTheBus() {
     const char* address = sessionbus::AnnouncedAddress();
     if (address == nullptr) return false;
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* connection = dbus_connection_open_private(address, &error);
-    dbus_error_free(&error);
-    if (connection == nullptr) return false;
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    const bool there = HasService(connection);
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-    return there;
+    sessionbus::Connection connection(address, CALL_LIMIT_MS);
+    return connection.Ok() && HasService(connection);
 }
 
 Outcome Store(const std::string& service, const std::string& account, const std::string& secret) {

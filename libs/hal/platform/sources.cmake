@@ -1,8 +1,10 @@
-# System details, web pages, the session bus address set at the start, report
-# metadata and the game-store layer.
+# System details, web pages, the session bus address set at the start and
+# the private connections to that bus, report metadata and the game-store
+# layer.
 list(APPEND HAL_SOURCES
   platform/system_details.cpp
   platform/no_session_bus_launched.cpp
+  platform/session_bus_connection.cpp
   platform/web.cpp
   platform/steam.cpp)
 list(APPEND HAL_TESTS
@@ -11,4 +13,6 @@ list(APPEND HAL_TESTS
   platform/tests/session_bus_address_test.cpp
   platform/tests/steam_test.cpp
   platform/tests/metadata_test.cpp)
-list(APPEND HAL_DEPS tvk::sdl2)
+# The page opener asks the desktop portal over the session bus with libdbus
+# where no opener program is installed.
+list(APPEND HAL_DEPS tvk::sdl2 tvk::dbus)

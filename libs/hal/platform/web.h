@@ -18,9 +18,14 @@ public:
     // True when the address must NOT be opened: it starts with neither
     // "http://" nor "https://" (case-sensitive) or holds control characters.
     static bool ValidateURL(const std::string& url);
-    // Hands the address to the desktop's opener as one argument, without a
-    // shell. The flag (external browser) changes nothing here. True when the
-    // opener was started.
+    // Hands an address that passes ValidateURL to the desktop's opener
+    // (xdg-open) as one argument, without a shell; where that cannot be
+    // started, to the desktop portal's OpenURI on the announced session bus,
+    // asked from a thread of its own and given up after a few seconds. The
+    // flag (external browser) changes nothing here. True when the opener was
+    // started or the portal is being asked (whether it took the address is
+    // known only later: a portal that did not is logged, as is no opener and
+    // no bus at all, which is false).
     static bool OpenURL(const std::string& url, bool external);
     static bool OpenURLOverlaid(const std::string& url) { return OpenURL(url, false); }
 };

@@ -7,14 +7,13 @@
 #include <thread>
 
 #include "hal/platform/no_session_bus_launched.h"
+#include "hal/platform/session_bus_connection.h"
 #include "logger/logger.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr const char* PORTAL_NAME = "org.freedesktop.portal.Desktop";
-constexpr const char* PORTAL_PATH = "/org/freedesktop/portal/desktop";
 constexpr const char* FILE_CHOOSER = "org.freedesktop.portal.FileChooser";
 constexpr const char* REQUEST_INTERFACE = "org.freedesktop.portal.Request";
 constexpr const char* TITLE = "Choose the screenshot folder";
@@ -22,43 +21,6 @@ constexpr const char* TITLE = "Choose the screenshot folder";
 constexpr int CALL_TIMEOUT_MS = 25000;
 
 std::atomic<uint32_t> g_tokenCounter {0};
-
-// One private connection to the session bus, closed when it goes.
-class Bus {
-public:
-    Bus() {
-        // The address is read here each time rather than through libdbus's
-        // session-bus helper, which keeps the first address it saw; only a
-        // bus the user announced has the desktop's portal.
-        const char* address = sessionbus::AnnouncedAddress();
-        if (address == nullptr) return;
-        DBusError error;
-        dbus_error_init(&error);
-        m_connection = dbus_connection_open_private(address, &error);
-        if (m_connection != nullptr) {
-            dbus_connection_set_exit_on_disconnect(m_connection, FALSE);
-            if (!dbus_bus_register(m_connection, &error)) Close();
-        }
-        if (dbus_error_is_set(&error)) {
-            LOG_WARN("Folder selection: no session bus (%s)", error.message);
-            dbus_error_free(&error);
-        }
-    }
-    ~Bus() { Close(); }
-    Bus(const Bus&) = delete;
-    Bus& operator=(const Bus&) = delete;
-
-    DBusConnection* Get() const { return m_connection; }
-
-private:
-    void Close() {
-        if (m_connection == nullptr) return;
-        dbus_connection_close(m_connection);
-        dbus_connection_unref(m_connection);
-        m_connection = nullptr;
-    }
-    DBusConnection* m_connection = nullptr;
-};
 
 void AppendOption(DBusMessageIter& dict, const char* key, int type, const char* signature, const void* value) {
     DBusMessageIter entry, variant;
@@ -114,19 +76,28 @@ bool ReadResponse(DBusMessage* message, std::string& uri) {
 // Asks the portal and waits for its answer; the chosen folder's address, or
 // false.
 bool ChooseFolder(std::string& uri) {
-    Bus bus;
+    // The address is read here each time rather than through libdbus's
+    // session-bus helper, which keeps the first address it saw; only a
+    // bus the user announced has the desktop's portal.
+    const char* address = sessionbus::AnnouncedAddress();
+    if (address == nullptr) return false;
+    sessionbus::Connection bus(address, CALL_TIMEOUT_MS);
     DBusConnection* connection = bus.Get();
-    if (connection == nullptr) return false;
+    if (connection == nullptr) {
+        LOG_WARN("Folder selection: no session bus (%s)", bus.Error().c_str());
+        return false;
+    }
     // The portal names the request object after our bus name and the token,
     // so the answer's match is in place before the call can be answered.
     std::string sender = dbus_bus_get_unique_name(connection) + 1;
     for (char& c : sender)
         if (c == '.') c = '_';
     const std::string token = "quellmark" + std::to_string(++g_tokenCounter);
-    std::string handle = std::string(PORTAL_PATH) + "/request/" + sender + "/" + token;
+    std::string handle = std::string(sessionbus::PORTAL_PATH) + "/request/" + sender + "/" + token;
     if (!AddResponseMatch(connection, handle)) return false;
 
-    DBusMessage* call = dbus_message_new_method_call(PORTAL_NAME, PORTAL_PATH, FILE_CHOOSER, "OpenFile");
+    DBusMessage* call =
+        dbus_message_new_method_call(sessionbus::PORTAL_NAME, sessionbus::PORTAL_PATH, FILE_CHOOSER, "OpenFile");
     if (call == nullptr) return false;
     DBusMessageIter it, dict;
     const char* parent = "";
@@ -142,24 +113,20 @@ bool ChooseFolder(std::string& uri) {
     AppendOption(dict, "modal", DBUS_TYPE_BOOLEAN, "b", &yes);
     dbus_message_iter_close_container(&it, &dict);
 
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, CALL_TIMEOUT_MS, &error);
+    DBusMessage* reply = bus.Call(call, CALL_TIMEOUT_MS);
     dbus_message_unref(call);
     if (reply == nullptr) {
-        LOG_WARN("Folder selection: the portal did not answer (%s)", error.message);
-        dbus_error_free(&error);
+        LOG_WARN("Folder selection: the portal did not answer (%s)", bus.Error().c_str());
         return false;
     }
     const char* path = nullptr;
-    const bool named = dbus_message_get_args(reply, &error, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID);
+    const bool named = dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID);
     // An older portal may name the request differently: it says which.
     if (named && handle != path) {
         handle = path;
         AddResponseMatch(connection, handle);
     }
     dbus_message_unref(reply);
-    dbus_error_free(&error);
     if (!named) return false;
 
     while (dbus_connection_read_write(connection, 200)) {

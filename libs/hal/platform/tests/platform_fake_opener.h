@@ -1,9 +1,10 @@
 #pragma once
-// Test helper: puts a stand-in for the desktop's page opener ("xdg-open") at
+// Test helpers: puts a stand-in for the desktop's page opener ("xdg-open") at
 // the front of PATH for its lifetime. The stand-in writes how many arguments
 // it got, its first argument and the session bus address in its
 // environment to files, so a test sees exactly what the system was handed,
-// and no browser starts.
+// and no browser starts. Or leaves no opener on PATH at all, as on a
+// desktop without one installed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,22 @@ public:
 private:
     std::string Report() const { return m_folder / "opened"; }
 
+    TempFolder m_folder;
+    std::string m_oldPath;
+};
+
+// PATH is an empty folder of its own for its lifetime: no program is found.
+class NoOpener {
+public:
+    NoOpener() {
+        if (const char* path = std::getenv("PATH")) m_oldPath = path;
+        setenv("PATH", m_folder.Path().c_str(), 1);
+    }
+    ~NoOpener() { setenv("PATH", m_oldPath.c_str(), 1); }
+    NoOpener(const NoOpener&) = delete;
+    NoOpener& operator=(const NoOpener&) = delete;
+
+private:
     TempFolder m_folder;
     std::string m_oldPath;
 };

@@ -1,16 +1,28 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hal/platform/web.h"
+#include "log_capture.h"
 #include "platform_fake_opener.h"
+#include "session_bus.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
 
 using Pairs = Web::KeyValueParams;
+using test::PortalPeer;
+
+// The one line a page that could not be opened leaves: it names both.
+constexpr const char* NOT_OPENED = "Could not open a web page: xdg-open: No such file or directory; the desktop portal: ";
+// Longer than any wait of the opener's on the portal.
+constexpr std::chrono::seconds PORTAL_SETTLED {30};
 
 TEST(PlatformWeb, ParseKeyValueParamsKeepsPairsUpToTheFirstMalformedOne) {
     struct Case {
@@ -94,6 +106,108 @@ TEST(PlatformWeb, OpenURLOverlaidOpensInTheBrowser) {
     std::string arg;
     ASSERT_TRUE(opener.WaitForRun(argc, arg));
     EXPECT_EQ(arg, "http://example.com/");
+}
+
+// No opener on PATH, and a portal on the test's own bus that takes every
+// address.
+class PlatformWebPortal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.Ok());
+        ASSERT_TRUE(portal.WaitReady());
+    }
+
+    test::PrivateSessionBus bus;
+    PortalPeer portal {PortalPeer::Answer::CHOOSE};
+    test::NoOpener none;
+    test::LogCapture log;
+};
+
+TEST_F(PlatformWebPortal, WithoutAnOpenerTheAddressGoesToThePortal) {
+    const std::string url = "https://example.com/p?q=a b;touch${IFS}pwned&r=$(id)'\"|x";
+    ASSERT_TRUE(Web::OpenURL(url, true));
+    ASSERT_TRUE(test::WaitFor([&] { return portal.OpenedUris().size() == 1; }));
+    const PortalPeer::OpenedUri opened = portal.OpenedUris()[0];
+    EXPECT_EQ(opened.uri, url);
+    EXPECT_EQ(opened.parentWindow, "");
+    EXPECT_EQ(opened.options, 0);
+    ASSERT_TRUE(Web::OpenURLOverlaid("http://example.com/"));
+    ASSERT_TRUE(test::WaitFor([&] { return portal.OpenedUris().size() == 2; }));
+    EXPECT_EQ(portal.OpenedUris()[1].uri, "http://example.com/");
+    usleep(200 * 1000);  // a portal's answer taken for a failure would have been logged by now
+    EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+}
+
+TEST_F(PlatformWebPortal, ARejectedAddressReachesNoPortal) {
+    for (const char* url : {"HTTPS://example.com", "file:///etc/passwd", "-h", "https://example.com/\nx"}) {
+        EXPECT_FALSE(Web::OpenURL(url, true)) << url;
+        EXPECT_FALSE(Web::OpenURLOverlaid(url)) << url;
+    }
+    usleep(200 * 1000);  // a wrongly made call would have reached the portal by now
+    EXPECT_TRUE(portal.OpenedUris().empty());
+    EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+}
+
+// A portal that never answers: one that holds its name and takes the call
+// (a hung portal), and one the bus starts and that never comes up (as the
+// stand-ins of the tests' run are). The caller is not held: it has its
+// answer before the portal is given up, which is said once, in time.
+TEST(PlatformWeb, OpenURLGivesUpAPortalThatNeverAnswersWithoutHoldingTheCaller) {
+    for (const bool activated : {false, true}) {
+        SCOPED_TRACE(activated ? "started by the bus, never up" : "holds its name, answers nothing");
+        std::vector<test::Activatable> services;
+        if (activated) services.push_back({"org.freedesktop.portal.Desktop", ""});
+        test::PrivateSessionBus bus(services);
+        ASSERT_TRUE(bus.Ok());
+        std::optional<PortalPeer> portal;
+        if (!activated) {
+            portal.emplace(PortalPeer::Answer::SILENT);
+            ASSERT_TRUE(portal->WaitReady());
+        }
+        test::NoOpener none;
+        test::LogCapture log;
+        ASSERT_TRUE(Web::OpenURL("https://example.com/account", true));
+        EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+        if (activated) {
+            EXPECT_TRUE(test::WaitFor([&] { return bus.StandInStarted("org.freedesktop.portal.Desktop"); }));
+        } else {
+            ASSERT_TRUE(test::WaitFor([&] { return portal->OpenedUris().size() == 1; }));
+            EXPECT_EQ(portal->OpenedUris()[0].uri, "https://example.com/account");
+        }
+        EXPECT_TRUE(test::WaitFor([&] { return log.Count(NOT_OPENED) == 1; }, PORTAL_SETTLED));
+        EXPECT_EQ(log.Count(std::string(NOT_OPENED) + "no answer within"), 1u);
+        EXPECT_EQ(log.Count("Could not open a web page"), 1u);
+    }
+}
+
+// No opener and no portal: nothing is opened and one WARN names both. With
+// no bus at all that is known at once; a bus without a portal, or one that
+// cannot be reached, says so from the portal's thread.
+TEST(PlatformWeb, OpenURLWithNeitherOpenerNorPortalSaysSoOnce) {
+    {
+        SCOPED_TRACE("no session bus");
+        const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::optional<std::string> saved = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        test::NoOpener none;
+        test::LogCapture log;
+        EXPECT_FALSE(Web::OpenURL("https://example.com/account", true));
+        EXPECT_EQ(log.Count(std::string(NOT_OPENED) + "no session bus"), 1u);
+        EXPECT_EQ(log.Count("Could not open a web page"), 1u);
+        if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    }
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "a bus without a portal" : "a bus that cannot be reached");
+        test::PrivateSessionBus bus;
+        ASSERT_TRUE(bus.Ok());
+        if (!reachable) setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+        test::NoOpener none;
+        test::LogCapture log;
+        EXPECT_TRUE(Web::OpenURL("https://example.com/account", true));
+        EXPECT_TRUE(test::WaitFor([&] { return log.Count(NOT_OPENED) == 1; }, PORTAL_SETTLED));
+        usleep(200 * 1000);  // a second line would have come by now
+        EXPECT_EQ(log.Count("Could not open a web page"), 1u);
+    }
 }
 
 }  // namespace
