@@ -31,6 +31,7 @@
 #include "game/marrow5/player/tests/skill_bytes.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -41,14 +42,23 @@ using cachegen::Bytes;
 constexpr int kVars = 1000;
 constexpr int kAchievements = 5000;
 
-// The variable type tables, which the client builds at start: without them
-// every variable record names an unknown type.
+// The variable type tables, which the client's config provider holds for its
+// life: without them every variable record names an unknown type and every
+// database row is rejected. A run without a provider holds them itself, and
+// drops them at its end as a provider does.
 struct Tables {
     Tables() {
         BaseVarType::Initialise();
         ScriptVarType::Initialise();
         VarDomainType::Initialise();
     }
+    ~Tables() {
+        BaseVarType::Destroy();
+        ScriptVarType::Destroy();
+        VarDomainType::Destroy();
+    }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
 };
 
 // A config provider whose config archive has kVars integer player
@@ -58,7 +68,6 @@ struct Tables {
 class Harness final : private bench::EndsCurrentScene, public test::ConfigProviderHarness {
 public:
     explicit Harness(bool withAchievements) {
-        static const Tables tables;
         cachegen::EngineVarRecord integer;
         integer.dataType = 0;
         std::vector<Bytes> vars(kVars, cachegen::EncodeEngineVar(integer));
@@ -229,9 +238,18 @@ void AreasAlongACamera(benchmark::State& state) {
 }
 BENCHMARK(AreasAlongACamera)->Unit(benchmark::kMicrosecond);
 
-// Each record against reading its bytes one by one.
+// Each record against reading its bytes one by one. A record its decoder
+// refuses would time the refusal and its error line instead: the run stops.
 template <class T>
 void DecodeAgainstBytes(benchmark::State& state, const Bytes& bytes) {
+    {
+        T record(nullptr, 1);
+        Packet packet(bytes.data(), bytes.size());
+        if (record.Decode(packet) != &DataStatus::READY) {
+            bench::SkipRun(state, "the record is refused");
+            return;
+        }
+    }
     bench::CompareWithBaseline(
         state,
         [&] {
@@ -250,7 +268,7 @@ void DecodeAgainstBytes(benchmark::State& state, const Bytes& bytes) {
 }
 
 void DecodeRecords(benchmark::State& state) {
-    static const Tables tables;
+    const Tables tables;
     switch (state.range(0)) {
         case 0: {
             cachegen::EngineVarRecord var;

@@ -90,6 +90,9 @@ public:
         }
         m_app = tvk::bench::NewGameClient();
         Client& client = m_app->GetClient();
+        // As the client's start begins, before its arguments: its folders
+        // (the preferences it saves go into them) and its log file.
+        client.Init();
         if (!client.Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
                           m_world->GetPorts().configUri})) {
             m_error = "the client did not start";

@@ -4,8 +4,11 @@
 //
 // The client runs whole in this process, on a window of the display (Xvfb
 // and Mesa's llvmpipe): the run fixture that cachegen builds, served by the
-// test world with its world script and the player as staff, a home folder
-// of the run's own. This thread is the client's app thread (its render
+// test world with its world script and the player as staff. Its folders
+// are under the program's home, which the program's seal makes its own: the
+// client's paths are worked out from HOME once a process, so a home a run
+// set for itself would hold every later client's folders, after it was
+// removed at that run's end. This thread is the client's app thread (its render
 // thread) and pumps its frames as the process's main loop does; the logic
 // thread runs the game. The X server's own input logs in from the title
 // screen as a person does, and the switch is typed into the developer
@@ -47,7 +50,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -189,10 +191,6 @@ public:
             m_folder / "fixture/served", std::vector<std::string> {"--world-script", "on", "--world-map",
                                                                   TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
         if (!m_world->IsRunning()) return Fail("the test world did not start");
-        // The client's folders go under a home of the run's own.
-        if (const char* home = std::getenv("HOME")) m_savedHome = home;
-        std::filesystem::create_directories(m_folder / "home");
-        setenv("HOME", (m_folder / "home").c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 0);
         m_input = std::make_unique<tvk::test::XInput>(display);
         if (!m_input->Ok()) return Fail("the X server's input could not be opened");
@@ -415,7 +413,6 @@ private:
         m_log.reset();
         tvk::quellmark::TitleScreen::m_loginUser.clear();
         m_world.reset();
-        if (!m_savedHome.empty()) setenv("HOME", m_savedHome.c_str(), 1);
     }
 
     // The model builders' switch comes back as it was: the switch to the
@@ -429,7 +426,6 @@ private:
     std::unique_ptr<tvk::QuellClient> m_app;
     FrameClock m_clock;
     std::atomic<bool> m_stopDriver {false};
-    std::string m_savedHome;
     std::string m_error;
     double m_lastPump = 0;
     double m_frameEnd = 0;

@@ -44,7 +44,10 @@ void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
     RunAgainstCoreLoop(
         state, kMixed, "the mixed script did not run to its end", [] {}, [] {});
-    ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);
+    // The engine's own maths row back in place of the add: a null row
+    // would leave every later client's scripts unable to add, each run of
+    // one an error line.
+    ScriptRunnerImpl::ResetCommandHandlers();
 }
 BENCHMARK(BM_MixedCommandsAgainstCoreLoop)->UseManualTime();
 

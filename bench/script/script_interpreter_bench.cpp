@@ -36,7 +36,10 @@ void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
         tvk::bench::SkipRun(state, "the loop script did not finish with its sum");
     state.SetItemsProcessed(state.iterations() * int64_t(kSteps) * kInstructionsPerStep);
     ClientScript::ResetCache();
-    ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);
+    // The engine's own maths row back in place of the add: a null row
+    // would leave every later client's scripts unable to add, each run of
+    // one an error line.
+    ScriptRunnerImpl::ResetCommandHandlers();
 }
 BENCHMARK(BM_ScriptLoopAgainstCpp)->UseManualTime();
 
