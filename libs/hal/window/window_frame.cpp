@@ -334,6 +334,8 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
             m_stage = Stage::Leaving;
             m_heard = false;
             m_nextLook = Now() + kLookEvery;
+            m_quietSince = Now();
+            m_deadline = 0.0;  // not left yet
         }
         return;
     }
@@ -486,7 +488,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     if (x.xany.serial < m_firstSerial) return;
     // Leaving full screen: the manager's state is looked at once this
     // pump's events are in.
-    if (m_stage == Stage::Leaving) m_heard = true;
+    if (m_stage == Stage::Leaving) {
+        m_heard = true;
+        m_quietSince = Now();
+    }
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
@@ -569,10 +574,20 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     if (m_stage == Stage::Leaving) {
+        // Left, it is placed once the manager's own restore has fallen
+        // quiet (or, never quiet, once the frame's wait has passed):
+        // fluxbox says it has left before it has put its decoration back,
+        // and a move asked meanwhile would be judged by the rest of that
+        // restore, and asked again by what it seemed to miss by.
         if (!m_heard && now < m_nextLook) return;
         m_heard = false;
         m_nextLook = now + kLookEvery;
-        if (!IsHeldFullScreen(window)) PlaceOnceShown(window);
+        if (IsHeldFullScreen(window)) {
+            m_deadline = 0.0;
+            return;
+        }
+        if (m_deadline == 0.0) m_deadline = now + kFramedWithin;
+        if (now - m_quietSince >= kFrameSettles || now >= m_deadline) PlaceOnceShown(window);
         return;
     }
     if (m_stage == Stage::TakenOver) {

@@ -126,8 +126,8 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // takes a move or a size asked of a window it holds full screen for a
 // leave of its full screen); a restore started while the manager still
 // holds it (the window's own leave) waits for the manager's leave, however
-// long it takes, and then places the rectangle it was given. Nothing is
-// done off X.
+// long it takes, and places the rectangle it was given once the manager's
+// own restore has fallen quiet. Nothing is done off X.
 class ContentPlacement {
 public:
     // `size`, when given, is the content's size to aim for with the place
