@@ -333,6 +333,7 @@ public:
             return parent;
         };
         bool seen = false;
+        std::thread resume;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!seen && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
             if (late.at == LateAt::Reparenting) {
@@ -346,6 +347,7 @@ public:
             }
             if (seen) {
                 kill(m_manager, SIGSTOP);
+                resume = ResumeAfter(late.pause);
                 m_heldBeforeFraming = late.window != 0 && parentOf(late.window) == root;
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -355,8 +357,7 @@ public:
         XSetErrorHandler(previous);
         XCloseDisplay(display);
         if (!seen) return false;
-        std::this_thread::sleep_for(late.pause);
-        kill(m_manager, SIGCONT);
+        resume.join();
         return true;
     }
     // The manager in charge held stopped for `pause` from the moment it
@@ -378,6 +379,7 @@ public:
         XSync(display, False);
         watching();
         bool seen = false;
+        std::thread resume;
         const auto deadline = std::chrono::steady_clock::now() + within;
         while (!seen && std::chrono::steady_clock::now() < deadline) {
             while (!seen && XPending(display) > 0) {
@@ -387,6 +389,7 @@ public:
             }
             if (seen) {
                 kill(m_manager, SIGSTOP);
+                resume = ResumeAfter(pause);
             } else {
                 pollfd p{ConnectionNumber(display), POLLIN, 0};
                 ::poll(&p, 1, 5);
@@ -394,9 +397,20 @@ public:
         }
         XCloseDisplay(display);
         if (!seen) return false;
-        std::this_thread::sleep_for(pause);
-        kill(m_manager, SIGCONT);
+        resume.join();
         return true;
+    }
+    // A manager just stopped goes on after `pause`, whatever the server
+    // does meanwhile: stopped while it holds the server grabbed (openbox
+    // grabs it as it frames a window), it keeps every other client's
+    // request waiting, the watcher's own (its look, its close) among them,
+    // until it goes on.
+    std::thread ResumeAfter(std::chrono::milliseconds pause) const {
+        const pid_t manager = m_manager;
+        return std::thread([manager, pause] {
+            std::this_thread::sleep_for(pause);
+            kill(manager, SIGCONT);
+        });
     }
     // The height of the bar the manager keeps along the screen's top
     // (awesome's, dwm's), as another client sees it: a window of its own

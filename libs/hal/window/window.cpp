@@ -456,6 +456,7 @@ bool Window::SetFullScreen(bool on) {
 void Window::ApplyFullScreen(bool on) {
     if (m_native == nullptr) return;
     if (on) {
+        m_placement.KeepFullScreen();
         UpdateRestoreRect();
         if (SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             LOG_WARN("Failed to enter full screen: %s", SDL_GetError());
@@ -499,6 +500,7 @@ void Window::FollowManagersFullScreen(bool on) {
     // screen's size and place before its state (and a manager taking the
     // window over in full screen never saw it windowed, and gives back a
     // window as large as the screen).
+    m_placement.KeepFullScreen();
     HoldRestoreRect();
     OnSize();
     LoseInputFocus();
@@ -555,8 +557,13 @@ void Window::RestoreWindow() {
     // A manager that gives the size before back by itself is asked nothing.
     if (had.width != width || had.height != height) window::RequestSize(m_native, width, height);
     // The content where it stood, as at the start: a manager puts its frame
-    // where a move asks for the content.
-    m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)));
+    // where a move asks for the content. The placement aims this size too:
+    // a restore of the manager's own may land after the size was asked and
+    // before its answer is read (fluxbox gives a window it took over in
+    // full screen back at the screen's size), and a placement that took
+    // that size for the window's would ask for it, fitted to the screen,
+    // last.
+    m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)), window::PointI(width, height));
     OnSize();
     OnMove();
 }

@@ -246,8 +246,9 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner) {
            XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &corner.x, &corner.y, &child);
 }
 
-void ContentPlacement::Start(SDL_Window* window, PointI asked) {
+void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
     m_stage = Stage::Idle;
+    m_askedSize = size;
     display_connection::XWindowRef x;
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
         !display_connection::XWindowOf(window, x))
@@ -320,10 +321,35 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
 }
 
 void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
+    m_stage = Stage::Idle;
+    m_puttingBack = false;
+    // The full screen's place and size are its manager's. A restore asked
+    // while the manager still holds it (the window's own leave) waits for
+    // the manager's leave, however long it takes: the manager's own
+    // restore comes first, and a move asked before it would be judged by
+    // that restore's notices (a manager's notice carries the number of
+    // the window's last request the server had read).
+    if (IsHeldFullScreen(window)) {
+        if (m_askedSize.x > 0 && m_askedSize.y > 0) {
+            m_stage = Stage::Leaving;
+            m_heard = false;
+            m_nextLook = Now() + kLookEvery;
+            m_quietSince = Now();
+            m_deadline = 0.0;  // not left yet
+        }
+        return;
+    }
     int minWidth = 0, minHeight = 0;
     MinimumSizeOf(window, minWidth, minHeight);
+    FramedPlace aimed = m_place;
+    if (m_askedSize.x > 0 && m_askedSize.y > 0) {
+        // The decoration round it as it is now.
+        aimed.decorationEnd = PointI(aimed.decorationEnd.x + m_askedSize.x - aimed.size.x,
+                                     aimed.decorationEnd.y + m_askedSize.y - aimed.size.y);
+        aimed.size = m_askedSize;
+    }
     WorkAreaFrom from = WorkAreaFrom::Screen;
-    math::Rect<int> area = NativeWorkAreaOf(m_asked, m_place.size, &from);
+    math::Rect<int> area = NativeWorkAreaOf(m_asked, aimed.size, &from);
     // With no work area to go by, the window is not moved over what the
     // manager kept it from. Taken over, it stands where the manager that
     // ended left it (its frame's corner, short of where the content stood),
@@ -341,9 +367,8 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     }
     // Another manager's edges are its own.
     if (takenOver) m_hasKeptArea = false;
-    m_target = FramedContentTarget(m_asked, m_place, area, minWidth > 0 ? minWidth : -1,
+    m_target = FramedContentTarget(m_asked, aimed, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
-    m_stage = Stage::Idle;
     m_puttingBack = takenOver;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;
@@ -433,9 +458,12 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
-    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing || m_stage == Stage::Showing)
+    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing || m_stage == Stage::Showing ||
+        m_stage == Stage::Leaving)
         return;
     if (m_stage == Stage::Idle) m_asked = standing;
+    // The size the window's own resize gave it.
+    m_askedSize = PointI(0, 0);
     bool placed = false, frameChanged = false;
     if (LookNow(window, placed, frameChanged) && placed) {
         Aim(window);
@@ -458,6 +486,12 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
         return;
     }
     if (x.xany.serial < m_firstSerial) return;
+    // Leaving full screen: the manager's state is looked at once this
+    // pump's events are in.
+    if (m_stage == Stage::Leaving) {
+        m_heard = true;
+        m_quietSince = Now();
+    }
     switch (x.type) {
         case ConfigureNotify:
             if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
@@ -506,6 +540,8 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
 
 void ContentPlacement::BeginTakeover() {
     m_stage = Stage::TakenOver;
+    // Put back as it stood, at the size it has.
+    m_askedSize = PointI(0, 0);
     m_frameAtTakeover = m_frame;
     m_managerAtTakeover = m_manager;
     m_extentsWritten = false;
@@ -535,6 +571,23 @@ void ContentPlacement::Advance(SDL_Window* window) {
     }
     if (m_stage == Stage::Answering) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
+        return;
+    }
+    if (m_stage == Stage::Leaving) {
+        // Left, it is placed once the manager's own restore has fallen
+        // quiet (or, never quiet, once the frame's wait has passed):
+        // fluxbox says it has left before it has put its decoration back,
+        // and a move asked meanwhile would be judged by the rest of that
+        // restore, and asked again by what it seemed to miss by.
+        if (!m_heard && now < m_nextLook) return;
+        m_heard = false;
+        m_nextLook = now + kLookEvery;
+        if (IsHeldFullScreen(window)) {
+            m_deadline = 0.0;
+            return;
+        }
+        if (m_deadline == 0.0) m_deadline = now + kFramedWithin;
+        if (now - m_quietSince >= kFrameSettles || now >= m_deadline) PlaceOnceShown(window);
         return;
     }
     if (m_stage == Stage::TakenOver) {
@@ -614,7 +667,7 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
 
 #else
 bool ContentCornerInsideItsBorder(SDL_Window*, PointI&) { return false; }
-void ContentPlacement::Start(SDL_Window*, PointI) {}
+void ContentPlacement::Start(SDL_Window*, PointI, PointI) {}
 void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}
 void ContentPlacement::Advance(SDL_Window*) {}

@@ -120,16 +120,34 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // soon the managers act judges nothing: a manager that holds the screen
 // and says nothing more of the window for a while (one that never frames
 // it) has it put back then. A window destroyed meanwhile, or a display
-// lost, ends it at once. Nothing is done off X.
+// lost, ends it at once. A window its manager holds full screen (its
+// _NET_WM_STATE says so) stands where that manager keeps it: it is neither
+// moved nor sized, placed, put back or fitted to the work area (fluxbox
+// takes a move or a size asked of a window it holds full screen for a
+// leave of its full screen); a restore started while the manager still
+// holds it (the window's own leave) waits for the manager's leave, however
+// long it takes, and places the rectangle it was given once the manager's
+// own restore has fallen quiet. Nothing is done off X.
 class ContentPlacement {
 public:
-    void Start(SDL_Window* window, PointI asked);
+    // `size`, when given, is the content's size to aim for with the place
+    // (a restore's rectangle), not the size the server has at the look: a
+    // manager's own restore (fluxbox's, of a window it took over in full
+    // screen, to the screen's size) may land before the window's own
+    // resize has been read, and a fit of that size to the work area would
+    // ask a move and size of another rectangle, last.
+    void Start(SDL_Window* window, PointI asked, PointI size = PointI(0, 0));
     // Each window-system event (SDL_SYSWMEVENT); `standing` is the content's
     // corner as last read.
     void OnSystemEvent(const SDL_Event& event, PointI standing);
     // At every pump.
     void Advance(SDL_Window* window);
     bool IsPlacing() const { return m_stage != Stage::Idle; }
+    // The window held full screen again (asked by it, or by its manager):
+    // a restore still waiting for the manager's leave is given up.
+    void KeepFullScreen() {
+        if (m_stage == Stage::Leaving) m_stage = Stage::Idle;
+    }
     // Where a placement under way is taking the content (its corner): the
     // target of the move asked, else the place asked (a frame still being
     // made, a takeover settling). False, `corner` left as it is, when none
@@ -163,7 +181,9 @@ private:
     // Showing: asked to be shown, not viewable yet, to be placed as asked
     // once it is. Framing: shown in a frame its manager has not sized yet,
     // to be placed as asked once the frame has settled.
-    enum class Stage { Idle, Showing, Answering, Framing, TakenOver };
+    // Leaving: a restore's, waiting for the manager to leave its full
+    // screen.
+    enum class Stage { Idle, Showing, Answering, Framing, TakenOver, Leaving };
     // The start's look: placed now if it is viewable, else waited for.
     void PlaceOnceShown(SDL_Window* window);
     // Whether the window is viewable (one bare query).
@@ -192,6 +212,7 @@ private:
     unsigned long m_frame = 0;  // the outermost ancestor below the root at the last look: the window itself unframed
     unsigned long m_firstSerial = 0;  // the window's own events from here on are after its first framing
     PointI m_asked;
+    PointI m_askedSize;  // 0 x 0: the size the look finds
     math::Rect<int> m_target;
     FramedPlace m_place;
     bool m_looked = false;  // m_place is a look's

@@ -729,8 +729,11 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
 // the new manager frames it full screen from its state, never having seen
 // it windowed, so its leave has no place before to give back. The record
 // stays the content's rectangle before the enter, and the leave, the
-// manager's or the window's, gives it back, whoever entered. (openbox
-// gives the window back windowed as it ends, at the place before.) kwin
+// manager's or the window's, gives it back, whoever entered; also when the
+// manager is stopped as the window leaves, as on a loaded machine, and
+// makes its own restore (fluxbox's: to the screen's size it took the
+// window over at) only once it goes on. (openbox gives the window back
+// windowed as it ends, at the place before.) kwin
 // is left out: taking a window over in full screen, it maximises it as it
 // leaves, whatever the window then asks; and i3, which gives a window its
 // tile.
@@ -744,11 +747,13 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
         const char* name;
         bool enteredByTheWindow;
         bool leftByTheWindow;
+        bool managerStoppedAtTheLeave;
     };
     const Case kCases[] = {
-        {"entered by the window, left by the manager", true, false},
-        {"entered and left by the manager", false, false},
-        {"entered by the manager, left by the window", false, true},
+        {"entered by the window, left by the manager", true, false, false},
+        {"entered and left by the manager", false, false, false},
+        {"entered by the manager, left by the window", false, true, false},
+        {"entered by the manager, left by the window while the manager is stopped", false, true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -799,7 +804,15 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
             window.GetWindowSavePositionData(record);
             EXPECT_EQ(SavedValues(record), recordBefore) << "the full screen's record under the new manager";
             EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "the full screen saved";
+            if (c.managerStoppedAtTheLeave) ASSERT_TRUE(Desktop().PauseManager());
             LeaveFullScreen(window, native, c.leftByTheWindow);
+            if (c.managerStoppedAtTheLeave) {
+                // The window's events pumped meanwhile, as a running
+                // program pumps them.
+                const auto until = std::chrono::steady_clock::now() + 1500ms;
+                while (std::chrono::steady_clock::now() < until) RunFrames(window, 1);
+                ASSERT_TRUE(Desktop().ResumeManager());
+            }
         }
         ExpectTheRectangleBefore(window, native, before, starter, recordBefore);
     }
