@@ -116,7 +116,11 @@ constexpr double kFramedWithin = 3.0;
 // and this often besides: a manager that ends, or lets go of the screen,
 // tells the window nothing. A manager that holds the screen and has said
 // nothing of the window for this long (one that keeps it on the root,
-// never framing it) is taken to be done with it.
+// never framing it) is taken to be done with it, and the window put back.
+// A window the new manager keeps in a frame it has not sized or not shown
+// yet is no such silence: it is waited for however long the manager
+// takes (stopped, or on a loaded machine), and the silence counted from
+// when the frame holds it.
 constexpr double kLookEvery = 0.02;
 constexpr double kTakeOverSilentFor = 3.0;
 
@@ -510,6 +514,7 @@ void ContentPlacement::BeginTakeover() {
     m_managerAtTakeover = m_manager;
     m_extentsWritten = false;
     m_puttingBack = false;
+    m_unshown = false;
     m_deadline = Now() + kTakeOverSilentFor;
 }
 
@@ -538,11 +543,14 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     if (m_stage == Stage::TakenOver) {
-        const bool overdue = now >= m_deadline;
-        if (!m_heard && now < m_nextLook && !overdue) return;
+        if (!m_heard && now < m_nextLook) return;
+        const bool heard = m_heard;
         m_heard = false;
         m_nextLook = now + kLookEvery;
-        FollowTakeover(window, overdue);
+        // Not shown at the last look (its new frame not mapped yet, or an
+        // icon): a bare query until it is, or until it hears of something.
+        if (m_unshown && !heard && !ShownNow()) return;
+        FollowTakeover(window, now >= m_deadline);
         return;
     }
     // A frame that never falls quiet (its manager, or the window's own
@@ -567,15 +575,18 @@ void ContentPlacement::Advance(SDL_Window* window) {
 }
 
 void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
-    bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged)) {
+    bool placed = false, frameChanged = false, framing = false;
+    if (!LookNow(window, placed, frameChanged, &framing)) {
         m_stage = Stage::Idle;
         return;
     }
-    // Not shown (an icon), or in a frame not sized yet (kwin's): waited
-    // for while its managers act.
+    // Not shown (an icon, or a new frame not mapped yet), or in a frame not
+    // sized yet (kwin's): waited for however long its managers take. Given
+    // up, the content would stay where the new frame's corner put it, a
+    // title lower than it stood.
+    m_unshown = !placed && !framing;
     if (!placed) {
-        if (overdue) m_stage = Stage::Idle;
+        m_deadline = Now() + kTakeOverSilentFor;
         return;
     }
     auto* display = static_cast<Display*>(m_display);

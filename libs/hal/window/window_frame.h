@@ -117,10 +117,12 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // publishes frame extents, once they are written. Where it stood is fixed
 // as the takeover begins (a move under way: its target), and a put-back
 // move the new manager holds unanswered keeps its target as the place. How
-// soon the managers act judges nothing: a manager that holds the screen
-// and says nothing more of the window for a while (one that never frames
-// it) has it put back then. A window destroyed meanwhile, or a display
-// lost, ends it at once. Nothing is done off X.
+// soon the managers act judges nothing: a window in a new frame not sized
+// or not shown yet is waited for however long its manager takes, as the
+// start waits, and put back once the frame holds it; a manager that holds
+// the screen and says nothing more of the window for a while (one that
+// never frames it) has it put back then. A window destroyed meanwhile, or
+// a display lost, ends it at once. Nothing is done off X.
 class ContentPlacement {
 public:
     void Start(SDL_Window* window, PointI asked);
@@ -214,6 +216,7 @@ private:
     unsigned long m_managerAtTakeover = 0;
     bool m_extentsWritten = false;
     bool m_heard = false;
+    bool m_unshown = false;  // not viewable at the takeover's last look
     double m_nextLook = 0.0;
     unsigned long m_extentsAtom = 0;
     bool m_puttingBack = false;  // the move under way puts a taken-over window back
