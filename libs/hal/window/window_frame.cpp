@@ -263,6 +263,7 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked) {
     m_frame = 0;
     m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     m_hadStood = false;
+    m_holdsMove = false;
     PlaceOnceShown(window);
 }
 
@@ -396,6 +397,8 @@ void ContentPlacement::Step(SDL_Window* window) {
             // own) is still the one it was put back to, not the root's
             // corner the manager that ended left it at.
             if (m_puttingBack) m_standing = PointI(m_target.x, m_target.y);
+            // Not a word of the manager since: it may read the move later.
+            if (!m_answered) NoteHeld();
         } else if (!m_settling) {
             m_settling = true;
             m_deadline = std::min(m_deadline, now + kRefusalSettles);
@@ -403,8 +406,27 @@ void ContentPlacement::Step(SDL_Window* window) {
         return;
     }
     const PointI target(m_target.x, m_target.y);
+    const bool heldMoveLanded = m_holdsMove && m_place.content == PointI(m_heldMove.x + m_place.moveOffset.x,
+                                                                          m_heldMove.y + m_place.moveOffset.y);
+    // The manager answers in order: whatever it did after a move held
+    // before it, that one is behind it.
+    m_holdsMove = false;
     if (m_place.content == target) {
         m_stage = Stage::Idle;
+        return;
+    }
+    // The move held before landed first, read in the frame the window has
+    // now (kwin, stopped once it had reparented the window, frames it and
+    // then reads the put-back asked on the root as its frame's place): the
+    // manager has not come to this one yet, which is waited for from here.
+    // Taken for this one's answer, the move would be corrected by what the
+    // held one missed by, and the correction land after this one, the
+    // content a title higher than it stood.
+    if (heldMoveLanded) {
+        m_before = m_place.content;
+        m_answered = false;
+        m_settling = false;
+        m_deadline = now + kAnsweredWithin;
         return;
     }
     if (++m_moves >= 2) {
@@ -484,7 +506,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // frame it ends in.
             if (m_stage == Stage::Framing) break;
             if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
-            if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
+            if (m_stage == Stage::Answering) {
+                m_asked = PointI(m_target.x, m_target.y);
+                NoteHeld();
+            }
             if (m_stage != Stage::TakenOver) {
                 // Standing where its manager put it, not on its way to a
                 // place of the window's own.
@@ -506,6 +531,11 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
         m_heard = true;
         if (x.type != PropertyNotify || x.xproperty.atom == m_extentsAtom) m_deadline = Now() + kTakeOverSilentFor;
     }
+}
+
+void ContentPlacement::NoteHeld() {
+    m_heldMove = m_request;
+    m_holdsMove = true;
 }
 
 void ContentPlacement::BeginTakeover() {

@@ -105,7 +105,9 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // has not shown yet) is placed so once it is, however late: looked at at
 // each of its events and every 20 ms besides; the manager's answer (a ConfigureNotify,
 // moved or not) is met at the pump, and a move the manager read its own
-// way is asked again once. A manager that refuses the move or keeps the
+// way is asked again once. A move asked before that the manager held
+// unanswered (stopped, or busy) and makes first is no answer to the one
+// asked after it, which is waited for still. A manager that refuses the move or keeps the
 // window where it put it (a tiling layout, a task bar's edge) is left alone
 // as soon as it answers; one that never answers, once the wait has passed.
 // Shown in a frame its manager has not sized yet (kwin's), it is placed
@@ -181,6 +183,9 @@ private:
     // Idle, after a ConfigureNotify: where the content stands under the
     // frame it has, kept for a takeover to put it back at.
     void NoteStanding(SDL_Window* window);
+    // The move under way may be held by a manager that reads it later
+    // (unanswered within the wait, or a takeover begun before its answer).
+    void NoteHeld();
     // The window left its frame (or was shown at last): the takeover's
     // watch begins.
     void BeginTakeover();
@@ -222,6 +227,10 @@ private:
     bool m_puttingBack = false;  // the move under way puts a taken-over window back
     PointI m_before;
     PointI m_request;
+    // A move asked before and not seen answered, which its manager (one
+    // stopped, or busy) may still read and make.
+    PointI m_heldMove;
+    bool m_holdsMove = false;
     int m_moves = 0;
     unsigned long m_serial = 0;  // the move's request
     bool m_answered = false;
