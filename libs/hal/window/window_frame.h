@@ -107,9 +107,10 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // moved or not) is met at the pump, and a move the manager read its own
 // way is asked again once. A move asked before that the manager held
 // unanswered (stopped, or busy) and makes first is no answer to the one
-// asked after it, which is waited for still. A manager that refuses the move or keeps the
-// window where it put it (a tiling layout, a task bar's edge) is left alone
-// as soon as it answers; one that never answers, once the wait has passed.
+// asked after it, which is waited for still. A manager that refuses the
+// move or keeps the window where it put it (a tiling layout, a task bar's
+// edge) is left alone as soon as it answers; one that never answers, once
+// the wait has passed.
 // Shown in a frame its manager has not sized yet (kwin's), it is placed
 // once the frame has settled. When another manager takes the window over
 // (a new frame, or the window back on the root), its content is put back
