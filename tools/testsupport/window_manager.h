@@ -345,19 +345,25 @@ public:
                         (attributes.all_event_masks & SubstructureRedirectMask) != 0);
             }
             if (seen) {
+                // Read before the stop: a manager stopped while it holds
+                // the server (xfwm4 and openbox grab it as they frame a
+                // window) answers no other client, this one's next request
+                // included, until it goes on.
+                const bool unframed = late.window != 0 && parentOf(late.window) == root;
                 kill(m_manager, SIGSTOP);
-                m_heldBeforeFraming = late.window != 0 && parentOf(late.window) == root;
+                m_heldBeforeFraming = unframed;
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         }
+        if (seen) {
+            std::this_thread::sleep_for(late.pause);
+            kill(m_manager, SIGCONT);
+        }
         XSync(display, False);
         XSetErrorHandler(previous);
         XCloseDisplay(display);
-        if (!seen) return false;
-        std::this_thread::sleep_for(late.pause);
-        kill(m_manager, SIGCONT);
-        return true;
+        return seen;
     }
     // The manager in charge held stopped for `pause` from the moment it
     // is seen to reparent a window (the next one shown) into its frame,
@@ -392,11 +398,14 @@ public:
                 ::poll(&p, 1, 5);
             }
         }
+        // Closed once the manager goes on: stopped while it holds the
+        // server, it would answer not even this connection's close.
+        if (seen) {
+            std::this_thread::sleep_for(pause);
+            kill(m_manager, SIGCONT);
+        }
         XCloseDisplay(display);
-        if (!seen) return false;
-        std::this_thread::sleep_for(pause);
-        kill(m_manager, SIGCONT);
-        return true;
+        return seen;
     }
     // The height of the bar the manager keeps along the screen's top
     // (awesome's, dwm's), as another client sees it: a window of its own
