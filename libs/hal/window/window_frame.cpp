@@ -616,6 +616,14 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
     // title lower than it stood.
     m_unshown = !placed && !framing;
     if (!placed) {
+        // Held full screen, it stands where its manager puts it, in
+        // whatever frame (fluxbox's may show the content a title down,
+        // past its screen-sized frame's edge): nothing is put back, and
+        // the silence ends the wait.
+        if (IsHeldFullScreen(window)) {
+            if (overdue) m_stage = Stage::Idle;
+            return;
+        }
         m_deadline = Now() + kTakeOverSilentFor;
         return;
     }
