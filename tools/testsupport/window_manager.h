@@ -346,9 +346,14 @@ public:
                         (attributes.all_event_masks & SubstructureRedirectMask) != 0);
             }
             if (seen) {
+                // Read before the stop: a manager stopped while it holds
+                // the server (xfwm4 and openbox grab it as they frame a
+                // window) answers no other client, this one's next request
+                // included, until it goes on.
+                const bool unframed = late.window != 0 && parentOf(late.window) == root;
                 kill(m_manager, SIGSTOP);
                 resume = ResumeAfter(late.pause);
-                m_heldBeforeFraming = late.window != 0 && parentOf(late.window) == root;
+                m_heldBeforeFraming = unframed;
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }

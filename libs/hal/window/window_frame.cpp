@@ -116,7 +116,11 @@ constexpr double kFramedWithin = 3.0;
 // and this often besides: a manager that ends, or lets go of the screen,
 // tells the window nothing. A manager that holds the screen and has said
 // nothing of the window for this long (one that keeps it on the root,
-// never framing it) is taken to be done with it.
+// never framing it) is taken to be done with it, and the window put back.
+// A window the new manager keeps in a frame it has not sized or not shown
+// yet is no such silence: it is waited for however long the manager
+// takes (stopped, or on a loaded machine), and the silence counted from
+// when the frame holds it.
 constexpr double kLookEvery = 0.02;
 constexpr double kTakeOverSilentFor = 3.0;
 
@@ -260,6 +264,7 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
     m_frame = 0;
     m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     m_hadStood = false;
+    m_holdsMove = false;
     PlaceOnceShown(window);
 }
 
@@ -417,6 +422,8 @@ void ContentPlacement::Step(SDL_Window* window) {
             // own) is still the one it was put back to, not the root's
             // corner the manager that ended left it at.
             if (m_puttingBack) m_standing = PointI(m_target.x, m_target.y);
+            // Not a word of the manager since: it may read the move later.
+            if (!m_answered) NoteHeld();
         } else if (!m_settling) {
             m_settling = true;
             m_deadline = std::min(m_deadline, now + kRefusalSettles);
@@ -424,8 +431,27 @@ void ContentPlacement::Step(SDL_Window* window) {
         return;
     }
     const PointI target(m_target.x, m_target.y);
+    const bool heldMoveLanded = m_holdsMove && m_place.content == PointI(m_heldMove.x + m_place.moveOffset.x,
+                                                                          m_heldMove.y + m_place.moveOffset.y);
+    // The manager answers in order: whatever it did after a move held
+    // before it, that one is behind it.
+    m_holdsMove = false;
     if (m_place.content == target) {
         m_stage = Stage::Idle;
+        return;
+    }
+    // The move held before landed first, read in the frame the window has
+    // now (kwin, stopped once it had reparented the window, frames it and
+    // then reads the put-back asked on the root as its frame's place): the
+    // manager has not come to this one yet, which is waited for from here.
+    // Taken for this one's answer, the move would be corrected by what the
+    // held one missed by, and the correction land after this one, the
+    // content a title higher than it stood.
+    if (heldMoveLanded) {
+        m_before = m_place.content;
+        m_answered = false;
+        m_settling = false;
+        m_deadline = now + kAnsweredWithin;
         return;
     }
     if (++m_moves >= 2) {
@@ -514,7 +540,10 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // frame it ends in.
             if (m_stage == Stage::Framing) break;
             if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
-            if (m_stage == Stage::Answering) m_asked = PointI(m_target.x, m_target.y);
+            if (m_stage == Stage::Answering) {
+                m_asked = PointI(m_target.x, m_target.y);
+                NoteHeld();
+            }
             if (m_stage != Stage::TakenOver) {
                 // Standing where its manager put it, not on its way to a
                 // place of the window's own.
@@ -538,6 +567,11 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     }
 }
 
+void ContentPlacement::NoteHeld() {
+    m_heldMove = m_request;
+    m_holdsMove = true;
+}
+
 void ContentPlacement::BeginTakeover() {
     m_stage = Stage::TakenOver;
     // Put back as it stood, at the size it has.
@@ -546,6 +580,7 @@ void ContentPlacement::BeginTakeover() {
     m_managerAtTakeover = m_manager;
     m_extentsWritten = false;
     m_puttingBack = false;
+    m_unshown = false;
     m_deadline = Now() + kTakeOverSilentFor;
 }
 
@@ -591,11 +626,14 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     if (m_stage == Stage::TakenOver) {
-        const bool overdue = now >= m_deadline;
-        if (!m_heard && now < m_nextLook && !overdue) return;
+        if (!m_heard && now < m_nextLook) return;
+        const bool heard = m_heard;
         m_heard = false;
         m_nextLook = now + kLookEvery;
-        FollowTakeover(window, overdue);
+        // Not shown at the last look (its new frame not mapped yet, or an
+        // icon): a bare query until it is, or until it hears of something.
+        if (m_unshown && !heard && !ShownNow()) return;
+        FollowTakeover(window, now >= m_deadline);
         return;
     }
     // A frame that never falls quiet (its manager, or the window's own
@@ -620,15 +658,26 @@ void ContentPlacement::Advance(SDL_Window* window) {
 }
 
 void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
-    bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged)) {
+    bool placed = false, frameChanged = false, framing = false;
+    if (!LookNow(window, placed, frameChanged, &framing)) {
         m_stage = Stage::Idle;
         return;
     }
-    // Not shown (an icon), or in a frame not sized yet (kwin's): waited
-    // for while its managers act.
+    // Not shown (an icon, or a new frame not mapped yet), or in a frame not
+    // sized yet (kwin's): waited for however long its managers take. Given
+    // up, the content would stay where the new frame's corner put it, a
+    // title lower than it stood.
+    m_unshown = !placed && !framing;
     if (!placed) {
-        if (overdue) m_stage = Stage::Idle;
+        // Held full screen, it stands where its manager puts it, in
+        // whatever frame (fluxbox's may show the content a title down,
+        // past its screen-sized frame's edge): nothing is put back, and
+        // the silence ends the wait.
+        if (IsHeldFullScreen(window)) {
+            if (overdue) m_stage = Stage::Idle;
+            return;
+        }
+        m_deadline = Now() + kTakeOverSilentFor;
         return;
     }
     auto* display = static_cast<Display*>(m_display);

@@ -105,9 +105,12 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // has not shown yet) is placed so once it is, however late: looked at at
 // each of its events and every 20 ms besides; the manager's answer (a ConfigureNotify,
 // moved or not) is met at the pump, and a move the manager read its own
-// way is asked again once. A manager that refuses the move or keeps the
-// window where it put it (a tiling layout, a task bar's edge) is left alone
-// as soon as it answers; one that never answers, once the wait has passed.
+// way is asked again once. A move asked before that the manager held
+// unanswered (stopped, or busy) and makes first is no answer to the one
+// asked after it, which is waited for still. A manager that refuses the
+// move or keeps the window where it put it (a tiling layout, a task bar's
+// edge) is left alone as soon as it answers; one that never answers, once
+// the wait has passed.
 // Shown in a frame its manager has not sized yet (kwin's), it is placed
 // once the frame has settled. When another manager takes the window over
 // (a new frame, or the window back on the root), its content is put back
@@ -117,17 +120,19 @@ bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
 // publishes frame extents, once they are written. Where it stood is fixed
 // as the takeover begins (a move under way: its target), and a put-back
 // move the new manager holds unanswered keeps its target as the place. How
-// soon the managers act judges nothing: a manager that holds the screen
-// and says nothing more of the window for a while (one that never frames
-// it) has it put back then. A window destroyed meanwhile, or a display
-// lost, ends it at once. A window its manager holds full screen (its
-// _NET_WM_STATE says so) stands where that manager keeps it: it is neither
-// moved nor sized, placed, put back or fitted to the work area (fluxbox
-// takes a move or a size asked of a window it holds full screen for a
-// leave of its full screen); a restore started while the manager still
-// holds it (the window's own leave) waits for the manager's leave, however
-// long it takes, and places the rectangle it was given once the manager's
-// own restore has fallen quiet. Nothing is done off X.
+// soon the managers act judges nothing: a window in a new frame not sized
+// or not shown yet is waited for however long its manager takes, as the
+// start waits, and put back once the frame holds it; a manager that holds
+// the screen and says nothing more of the window for a while (one that
+// never frames it) has it put back then. A window destroyed meanwhile, or
+// a display lost, ends it at once. A window its manager holds full screen
+// (its _NET_WM_STATE says so) stands where that manager keeps it: it is
+// neither moved nor sized, placed, put back or fitted to the work area
+// (fluxbox takes a move or a size asked of a window it holds full screen
+// for a leave of its full screen); a restore started while the manager
+// still holds it (the window's own leave) waits for the manager's leave,
+// however long it takes, and places the rectangle it was given once the
+// manager's own restore has fallen quiet. Nothing is done off X.
 class ContentPlacement {
 public:
     // `size`, when given, is the content's size to aim for with the place
@@ -199,6 +204,9 @@ private:
     // Idle, after a ConfigureNotify: where the content stands under the
     // frame it has, kept for a takeover to put it back at.
     void NoteStanding(SDL_Window* window);
+    // The move under way may be held by a manager that reads it later
+    // (unanswered within the wait, or a takeover begun before its answer).
+    void NoteHeld();
     // The window left its frame (or was shown at last): the takeover's
     // watch begins.
     void BeginTakeover();
@@ -235,11 +243,16 @@ private:
     unsigned long m_managerAtTakeover = 0;
     bool m_extentsWritten = false;
     bool m_heard = false;
+    bool m_unshown = false;  // not viewable at the takeover's last look
     double m_nextLook = 0.0;
     unsigned long m_extentsAtom = 0;
     bool m_puttingBack = false;  // the move under way puts a taken-over window back
     PointI m_before;
     PointI m_request;
+    // A move asked before and not seen answered, which its manager (one
+    // stopped, or busy) may still read and make.
+    PointI m_heldMove;
+    bool m_holdsMove = false;
     int m_moves = 0;
     unsigned long m_serial = 0;  // the move's request
     bool m_answered = false;

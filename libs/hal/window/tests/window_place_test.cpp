@@ -195,10 +195,11 @@ Desktops AndWhereNoWorkAreaIsPublished() {
 struct Takeover {
     WindowManagerKind first, second;
     bool late = false;  // the second started 4 s after the first ended
-    // The second held stopped for 1.5 s on the way (as on a loaded
-    // machine): none, once it owns the screen, or once it has reparented
-    // the window.
+    // The second held stopped on the way (as on a loaded machine): none,
+    // once it owns the screen, or once it has reparented the window; for
+    // `pause`.
     std::optional<TestDesktop::LateAt> heldAt{};
+    std::chrono::milliseconds pause{1500};
 };
 
 class WindowPlace : public WindowFixture {
@@ -816,7 +817,8 @@ void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeove
                      WindowManagerName(takeover.first) +
                      (!takeover.heldAt                                         ? ""
                       : *takeover.heldAt == TestDesktop::LateAt::Reparenting ? ", held once it has reparented"
-                                                                             : ", held once it owns the screen"));
+                                                                             : ", held once it owns the screen") +
+                     (takeover.heldAt ? " for " + std::to_string(takeover.pause.count()) + " ms" : ""));
         ASSERT_TRUE(Desktop().StartManager(takeover.first));
         WindowInitParams params = Params(320, 240);
         params.savedPosition = SavedPosition(100, 100, 320, 240);
@@ -846,6 +848,7 @@ void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeove
         if (takeover.heldAt) {
             held.at = *takeover.heldAt;
             held.window = native;
+            held.pause = takeover.pause;
         }
         std::future<bool> started = std::async(std::launch::async, [&] {
             return Desktop().StartManager(next, takeover.heldAt ? &held : nullptr);
@@ -894,9 +897,13 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
 // framed the window (a move of the window then waits for it, unanswered),
 // or once it has reparented the window, before it has placed it or said its
 // frame's extents. Neither a quiet while, nor a move's answer that does not
-// come, tells where the window stood.
+// come, tells where the window stood. Held 4 s once it has reparented the
+// window, longer than a takeover's silence is waited for, the window stands
+// meanwhile in a frame not sized yet (kwin's) or not shown yet (openbox's):
+// it is put back once the frame holds it, however long that takes.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
+    using namespace std::chrono_literals;
     std::vector<Takeover> takeovers;
     for (const auto& [first, second] : {std::pair{WindowManagerKind::Openbox, WindowManagerKind::Xfwm4},
                                         std::pair{WindowManagerKind::Openbox, WindowManagerKind::Kwin},
@@ -905,6 +912,9 @@ TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
         for (const TestDesktop::LateAt at : {TestDesktop::LateAt::OwningTheScreen, TestDesktop::LateAt::Reparenting})
             takeovers.push_back({first, second, false, at});
     }
+    for (const auto& [first, second] : {std::pair{WindowManagerKind::Openbox, WindowManagerKind::Kwin},
+                                        std::pair{WindowManagerKind::Kwin, WindowManagerKind::Openbox}})
+        takeovers.push_back({first, second, false, TestDesktop::LateAt::Reparenting, 4000ms});
     TakeOversLeaveTheContentWhereItStood(takeovers);
 }
 
