@@ -4,7 +4,8 @@
 //   from one terrain's grid.
 // - Picking among 2,048 pickable entities (a tenth under the point, half of
 //   those by triangles) on an "ImmediateTP" pool of four workers against a
-//   pool of one, by the wall clock.
+//   pool of one, by the wall clock; `hits` and `picked` count the last pick's
+//   bounds hits and picked entities.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -89,7 +90,13 @@ BENCHMARK(BM_FineHeightAcrossSquares);
 
 class Pickable : public Entity {
 public:
-    Pickable(int i) : Entity(nullptr, {}, ENTITY_TYPE_LOCATION, 0), m_triangles(i % 2 == 0) {
+    // Every tenth lies under the point, and every other one of those (as of
+    // the rest) is tested by triangles: with the few others whose circles
+    // reach the point, 107 triangle candidates and 107 bounds-only hits, each
+    // within the 128 that even a single worker's lists hold (a client's pool
+    // has two workers at least), so no entity is dropped from a full list.
+    Pickable(int i)
+        : Entity(nullptr, {}, ENTITY_TYPE_LOCATION, 0), m_triangles(i % 10 == 0 ? i % 20 == 0 : i % 2 == 0) {
         const bool under = i % 10 == 0;
         GetBoundingSphere().m_centre = {under ? 400 : 20 + (i * 37) % 700, under ? 300 : 20 + (i * 53) % 500};
         GetBoundingSphere().m_radius = 12;
@@ -147,6 +154,8 @@ void BM_Picking2048FourWorkersAgainstOne(benchmark::State& state) {
     };
     tvk::bench::CompareWithBaseline(
         state, [&] { pick(four); }, [&] { pick(one); }, tvk::bench::RoundClock::Wall);
+    state.counters["hits"] = double(world.GetPickingCounts().first);
+    state.counters["picked"] = double(result.size());
 }
 BENCHMARK(BM_Picking2048FourWorkersAgainstOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
