@@ -386,6 +386,10 @@ public:
                 seen = event.type == ReparentNotify && event.xreparent.parent != root;
             }
             if (seen) {
+                // A manager may reparent with the server grabbed (metacity
+                // does): held inside its grab, it would hold every client,
+                // this one too. It is held once it serves others again.
+                XSync(display, False);
                 kill(m_manager, SIGSTOP);
             } else {
                 pollfd p{ConnectionNumber(display), POLLIN, 0};
