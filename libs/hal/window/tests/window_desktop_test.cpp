@@ -11,7 +11,8 @@
 // own full-screen changes are followed; its start's raise carries a time.
 // In full screen, however entered, the record is the content's rectangle
 // before the enter, and the leave gives it back: at a start that goes full
-// screen before it has been placed, and after a new manager's takeover.
+// screen before it has been placed, and after a new manager's takeover;
+// left into a new frame (metacity's), it saves where the content stands.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
