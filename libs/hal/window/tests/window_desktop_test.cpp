@@ -760,13 +760,17 @@ TEST_F(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt) {
     ASSERT_NE(native.display, nullptr);
     ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
     std::promise<void> watching;
+    std::atomic<bool> held{false};
     std::future<bool> resumed = std::async(std::launch::async, [&] {
-        return Desktop().HoldOnceItReparents(500ms, 10000ms, [&] { watching.set_value(); });
+        return Desktop().HoldOnceItReparents(
+            500ms, 10000ms, [&] { watching.set_value(); }, [&] { held.store(true); });
     });
     watching.get_future().wait();
     LeaveFullScreen(window, native, false);
-    // The window reads all it is told while the manager is held, and its
-    // frames save what it keeps.
+    // Nothing of the leave is read until the manager is held (as a busy
+    // window thread reads it late): then the window reads all it was told,
+    // the new frame standing, and its frames save what it keeps.
+    while (!held.load() && resumed.wait_for(0ms) != std::future_status::ready) std::this_thread::sleep_for(1ms);
     int wrong = 0;
     std::string wrongSeen;
     while (resumed.wait_for(0ms) != std::future_status::ready) {
