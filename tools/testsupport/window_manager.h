@@ -77,6 +77,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -367,15 +368,23 @@ public:
     }
     // The manager in charge held stopped for `pause` from the moment it
     // is seen to reparent a window (the next one shown) into its frame,
-    // before it has placed it, shown it or said its frame's extents; then
-    // let go on. `watching` is called once the watch has begun (a window
-    // shown after it is seen). False if no window was reparented within
-    // `within`.
+    // before it has placed it, shown it or said its frame's extents (one
+    // that reparents with the server grabbed, once it has let go of it);
+    // then let go on. `watching` is called once the watch has begun (a window
+    // shown after it is seen), `held` (when given) once the manager is held.
+    // False if no window was reparented within `within`.
     template <class Watching>
-    bool HoldOnceItReparents(std::chrono::milliseconds pause, std::chrono::milliseconds within, Watching watching) {
+    bool HoldOnceItReparents(std::chrono::milliseconds pause, std::chrono::milliseconds within, Watching watching,
+                             const std::function<void()>& held = {}) {
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr || m_manager <= 0) {
             if (display != nullptr) XCloseDisplay(display);
+            watching();
+            return false;
+        }
+        Display* probe = XOpenDisplay(m_name.c_str());
+        if (probe == nullptr) {
+            XCloseDisplay(display);
             watching();
             return false;
         }
@@ -384,7 +393,6 @@ public:
         XSync(display, False);
         watching();
         bool seen = false;
-        std::thread resume;
         const auto deadline = std::chrono::steady_clock::now() + within;
         while (!seen && std::chrono::steady_clock::now() < deadline) {
             while (!seen && XPending(display) > 0) {
@@ -394,16 +402,45 @@ public:
             }
             if (seen) {
                 kill(m_manager, SIGSTOP);
-                resume = ResumeAfter(pause);
+                LetGoOfTheServer(probe);
             } else {
                 pollfd p{ConnectionNumber(display), POLLIN, 0};
                 ::poll(&p, 1, 5);
             }
         }
         XCloseDisplay(display);
+        XCloseDisplay(probe);
         if (!seen) return false;
-        resume.join();
+        if (held) held();
+        std::this_thread::sleep_for(pause);
+        kill(m_manager, SIGCONT);
         return true;
+    }
+    // The manager just held (SIGSTOP) may hold the server grabbed
+    // (metacity reparents so): it would hold every client then, this one
+    // too. Let go on a tenth of a millisecond at a time until the server
+    // answers another connection of the test's, it is held again as soon as
+    // it has let go of the server, before it goes much further.
+    // `probe` is a connection of its own, opened before (no connection is
+    // taken while the server is grabbed).
+    void LetGoOfTheServer(Display* probe) {
+        std::atomic<bool> answered{false};
+        std::thread ask([&] {
+            XSync(probe, False);
+            answered.store(true);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (answered.load() || std::chrono::steady_clock::now() >= deadline) break;
+            kill(m_manager, SIGCONT);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            kill(m_manager, SIGSTOP);
+        }
+        if (!answered.load()) kill(m_manager, SIGCONT);
+        ask.join();
     }
     // A manager just stopped goes on after `pause`, whatever the server
     // does meanwhile: stopped while it holds the server grabbed (openbox

@@ -7,6 +7,7 @@ list(APPEND HAL_SOURCES
   window/window.cpp
   window/window_geometry.cpp
   window/window_frame.cpp
+  window/window_corner.cpp
   window/work_area.cpp
   window/window_requests.cpp
   window/window_size.cpp
@@ -25,16 +26,17 @@ list(APPEND HAL_TESTS
   window/tests/test_desktop_number_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break, its refusals and the window's destruction are
-# watched, a framed window placed, the window's size read from the
-# server, its minimum and raise asked of the manager directly, and a key
-# event's modifiers read from its own state, where the video system runs on
-# X.
+# watched, a framed window placed, the window's size and place read from
+# the server (its frame watched), its minimum and raise asked of the
+# manager directly, and a key event's modifiers read from its own state,
+# where the video system runs on X.
 find_package(X11)
 if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/display_refusals.cpp ${CMAKE_CURRENT_LIST_DIR}/window_destruction.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/window_corner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)

@@ -10,6 +10,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window_corner.h"
 #include "hal/window/window_frame.h"
 #include "hal/window/window_requests.h"
 #include "hal/window/window_size.h"
@@ -95,6 +96,7 @@ void Window::Create() {
     // asked for: the content is brought back there, its decoration inside
     // the screen. The start does not wait for the manager's answer.
     m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)));
+    m_frameWatch.Follow(m_native);
     m_open.store(true);
     // The size the manager gave, not the one asked: the client works with it
     // from its first frame on.
@@ -150,11 +152,22 @@ void Window::RefreshScreens() {
 
 void Window::ReadNativeGeometry(bool windowed) {
     if (m_native == nullptr) return;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(m_native, &x, &y);
-    window::PointI corner;
-    if (window::ContentCornerInsideItsBorder(m_native, corner)) x = corner.x, y = corner.y;
+    // The place as the server has it now, not the one the video library
+    // computed through the window's parent as it stood at the last notice
+    // (a new frame since moved, which told the window nothing).
+    const window::PointI corner = window::ReadServerCorner(m_native);
+    const int x = corner.x, y = corner.y;
     const window::ServerSize size = window::ReadServerSize(m_native);
+    // Whether the window was told of this place: the library's reading of
+    // its notices (the border's outer corner, where the window has an X
+    // border of its own) says so. A place it was not told of, its frame
+    // moved with no notice to it, is where it stands, but no windowed
+    // place to give back after a full screen: it may be a step of the
+    // manager's own change of its state (fluxbox moves its frame to the
+    // screen's corner before it makes the window full screen and says so).
+    int toldX = 0, toldY = 0;
+    SDL_GetWindowPosition(m_native, &toldX, &toldY);
+    const bool told = toldX + size.border == x && toldY + size.border == y;
     const int w = size.width, h = size.height;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
@@ -172,14 +185,14 @@ void Window::ReadNativeGeometry(bool windowed) {
     // asked, and a move asked may not be answered yet. A full screen
     // entered then gives back the place the start asked for.
     window::PointI aimed(x, y);
-    m_placement.Aims(aimed);
+    const bool placing = m_placement.Aims(aimed);
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
     m_cachedFrame = window::FrameFromContent(m_cachedContent, m_borders);
     m_screenOfWindow = display >= 0 ? display : 0;
     m_maximised.store((flags & SDL_WINDOW_MAXIMIZED) != 0);
-    if (windowed || StandsWindowed(w, h, flags)) {
+    if (windowed || ((told || placing) && StandsWindowed(w, h, flags))) {
         KeepWindowed(window::ToBottomLeft(math::Rect<double>(aimed.x, aimed.y, w, h), m_firstDisplay), m_borders,
                      windowed);
     }
@@ -682,6 +695,23 @@ void Window::OnMove() {
     if (m_view) m_view->OnMove();
 }
 
+void Window::OnFrameMoved() {
+    math::Rect<double> was, now;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        was = m_cachedContent;
+    }
+    ReadNativeGeometry();
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        now = m_cachedContent;
+    }
+    if (now.x == was.x && now.y == was.y) return;
+    // Told like a move of the window's own: the place saved is the new one.
+    m_dirty.store(true);
+    if (m_view) m_view->OnMove();
+}
+
 bool Window::AskWindowClosedListeners() {
     const bool vetoed = m_windowClosedListeners.CallListeners([](WindowClosedHandler& fn) { return fn(); });
     return !vetoed;
@@ -734,6 +764,7 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
         standing = window::FromBottomLeft(m_cachedContent, m_firstDisplay);
     }
     m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
+    if (m_frameWatch.MayHaveMoved(event, m_native)) OnFrameMoved();
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
     if (m_view) m_view->HandleSystemEvent(event);
     bool held = false;

@@ -15,6 +15,7 @@
 
 #include "bytepacking/packet.h"
 #include "hal/menu/menu_item.h"
+#include "hal/window/window_corner.h"
 #include "hal/window/window_frame.h"
 #include "hal/window/window_geometry.h"
 #include "hal/window/window_owner.h"
@@ -134,6 +135,10 @@ public:
     // Window thread: the native notifications.
     void OnSize();
     void OnMove();
+    // The frame the manager holds the window in moved or changed, which
+    // the window is not always told of: its place is read again, and told
+    // as a move when it changed.
+    void OnFrameMoved();
     // A close request: the app thread asks the closed listeners and the
     // window closes (is hidden) when none of them objects. Never waits.
     void OnClose();
@@ -178,8 +183,9 @@ private:
     void RefreshScreens();
     // The work area (y upwards) of the screen that holds most of content.
     math::Rect<double> WorkAreaOf(const math::Rect<double>& content) const;
-    // The geometry as the server has it (the size from window_size.h).
-    // `windowed`: the window stands windowed, whatever its size.
+    // The geometry as the server has it (the size from window_size.h, the
+    // place from window_corner.h). `windowed`: the window stands windowed,
+    // whatever its size.
     void ReadNativeGeometry(bool windowed = false);
     // Under the geometry lock: whether a content of w x h read now stands
     // windowed, as far as the window knows (neither it nor its manager
@@ -254,6 +260,8 @@ private:
     math::Point<int> m_minimumAsked{0, 0};
     // Window thread: the content's place under the manager, kept after the show.
     window::ContentPlacement m_placement;
+    // Window thread: the manager's frame, whose moves the window reads.
+    window::FrameWatch m_frameWatch;
 
     // Written on the window thread, read anywhere.
     mutable std::mutex m_geometryMutex;

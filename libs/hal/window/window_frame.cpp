@@ -239,17 +239,6 @@ bool ManagerPublishesExtents(Display* display) {
 
 }  // namespace
 
-bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner) {
-    display_connection::XWindowRef x;
-    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
-        !display_connection::XWindowOf(window, x))
-        return false;
-    XWindowAttributes attributes;
-    ::Window child = 0;
-    return XGetWindowAttributes(x.display, x.window, &attributes) != 0 && attributes.border_width > 0 &&
-           XTranslateCoordinates(x.display, x.window, attributes.root, 0, 0, &corner.x, &corner.y, &child);
-}
-
 void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
     m_stage = Stage::Idle;
     m_askedSize = size;
@@ -715,7 +704,6 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
 }
 
 #else
-bool ContentCornerInsideItsBorder(SDL_Window*, PointI&) { return false; }
 void ContentPlacement::Start(SDL_Window*, PointI, PointI) {}
 void ContentPlacement::Refit(SDL_Window*, PointI) {}
 void ContentPlacement::OnSystemEvent(const SDL_Event&, PointI) {}

@@ -90,13 +90,6 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 // for, `area` the screen's.
 math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, const FramedPlace& place);
 
-// Window thread: the content's corner on the root where the window has an
-// X border of its own (dwm gives one to the windows it does not frame):
-// the video library reads the window's place as its border's outer corner
-// then, one border off the content. False without a border, off X, or
-// once the window or the display has gone.
-bool ContentCornerInsideItsBorder(SDL_Window* window, PointI& corner);
-
 // The placement of one window (window thread). Started right after the
 // window asked for at `asked` (its content's corner) has been shown: when
 // it is viewable and stands elsewhere than its target, it is moved there,

@@ -91,7 +91,8 @@ ServerSize ReadServerSize(SDL_Window* window) {
         if (XGetWindowAttributes(x.display, x.window, &attributes) != 0 && attributes.width > 0 &&
             attributes.height > 0) {
             // The GL drawable is the X window itself, pixel for point.
-            return ServerSize{attributes.width, attributes.height, attributes.width, attributes.height};
+            return ServerSize{attributes.width, attributes.height, attributes.width, attributes.height,
+                              attributes.border_width};
         }
     }
 #endif

@@ -21,6 +21,7 @@ struct ServerSize {
     int height = 0;
     int drawableWidth = 0;  // the GL drawable, in pixels
     int drawableHeight = 0;
+    int border = 0;  // the window's own X border (dwm gives one to a window it does not frame)
 };
 
 // Window thread: the content's and the GL drawable's size as the server

@@ -11,7 +11,8 @@
 // own full-screen changes are followed; its start's raise carries a time.
 // In full screen, however entered, the record is the content's rectangle
 // before the enter, and the leave gives it back: at a start that goes full
-// screen before it has been placed, and after a new manager's takeover.
+// screen before it has been placed, and after a new manager's takeover;
+// left into a new frame (metacity's), it saves where the content stands.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -217,6 +218,11 @@ protected:
     // (once the window has read the enter: a pager's click is never within
     // the frame the enter lands in).
     void LeaveFullScreen(Window& window, const NativeWindow& native, bool byTheWindow);
+    // Full screen as the window opens, as the client's start asks it when
+    // its last session ended in full screen (before the placement has put
+    // the content where the record asked): once the manager holds it so and
+    // it stands still, and the frames that follow have run.
+    void GoFullScreenAsItOpens(Window& window, const NativeWindow& native);
     // Once left, the content stands as it did before the enter, and the
     // window's last save is the record it had then.
     void ExpectTheRectangleBefore(Window& window, const NativeWindow& native, const SeenState& before,
@@ -582,6 +588,14 @@ void WindowOnDesktop::LeaveFullScreen(Window& window, const NativeWindow& native
     AskFullScreen(m_other->Get(), native.id, false);
 }
 
+void WindowOnDesktop::GoFullScreenAsItOpens(Window& window, const NativeWindow& native) {
+    window_thread::PumpEvents(10);
+    ASSERT_TRUE(window.SetFullScreen(true));
+    ASSERT_TRUE(SeenFullScreen(native, true));
+    StillState(m_other->Get(), native.id);
+    RunFrames(window, 20);
+}
+
 void WindowOnDesktop::ExpectTheRectangleBefore(Window& window, const NativeWindow& native, const SeenState& before,
                                                WindowTestApp& starter,
                                                const std::array<int32_t, 4>& recordBefore) {
@@ -699,11 +713,7 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
             Window window(&starter, systemParams, params);
             const NativeWindow native = NativeOf(window);
             ASSERT_NE(native.display, nullptr);
-            window_thread::PumpEvents(10);
-            ASSERT_TRUE(window.SetFullScreen(true));
-            ASSERT_TRUE(SeenFullScreen(native, true));
-            StillState(other, native.id);
-            RunFrames(window, 20);
+            ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
             Packet held;
             window.GetWindowSavePositionData(held);
             EXPECT_EQ(SavedValues(held), SavedValues(record)) << "the record moved in full screen";
@@ -721,6 +731,72 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
     }
     Packet asked = first;
     EXPECT_EQ(SavedValues(record), SavedValues(asked));
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+}
+
+// A start that opens in full screen, left by the manager (a pager's ask, as
+// `wmctrl -b remove,fullscreen` asks it), under metacity, which frames the
+// window anew as it leaves: it gives the window back its place on the root,
+// makes a new frame there and reparents the window into it, then moves the
+// frame round the window and the window inside it. Held stopped right after
+// that reparent (once it has let go of the server, which it holds for it),
+// before it moves the frame, then let go on: the window reads meanwhile a
+// notice of its place on the root as the video library reads it, through
+// the parent it has now, the new frame. The place the window keeps and
+// saves is where the content stands, while the manager is held and after.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt,
+                     Desktops::Only({WindowManagerKind::Metacity}));
+TEST_F(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt) {
+    Display* other = m_other->Get();
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    LogCapture log;
+    WindowTestApp starter;
+    starter.input = &input;
+    WindowInitParams params = Params(500, 350);
+    params.savedPosition = SavedPosition(100, 150, 500, 350);
+    const std::array<int32_t, 4> asked = {100, 150, 500, 350};
+    Window window(&starter, systemParams, params);
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
+    std::promise<void> watching;
+    std::atomic<bool> held{false};
+    std::future<bool> resumed = std::async(std::launch::async, [&] {
+        return Desktop().HoldOnceItReparents(
+            500ms, 10000ms, [&] { watching.set_value(); }, [&] { held.store(true); });
+    });
+    watching.get_future().wait();
+    LeaveFullScreen(window, native, false);
+    // Nothing of the leave is read until the manager is held (as a busy
+    // window thread reads it late): then the window reads all it was told,
+    // the new frame standing, and its frames save what it keeps.
+    while (!held.load() && resumed.wait_for(0ms) != std::future_status::ready) std::this_thread::sleep_for(1ms);
+    int wrong = 0;
+    std::string wrongSeen;
+    while (resumed.wait_for(0ms) != std::future_status::ready) {
+        RunFrames(window, 1);
+        Packet own;
+        window.GetWindowSavePositionData(own);
+        const SeenState seen = SeeState(other, native.id);
+        if (!seen.fullScreen && seen.parent != DefaultRootWindow(other) &&
+            SavedValues(own) != AsRecord(seen, screenHeight)) {
+            ++wrong;
+            const std::array<int32_t, 4> kept = SavedValues(own);
+            wrongSeen = std::to_string(kept[0]) + "," + std::to_string(screenHeight - (kept[1] + kept[3])) +
+                        " kept, standing " + testing::PrintToString(seen);
+        }
+    }
+    ASSERT_TRUE(resumed.get()) << "the manager was never held after a reparent";
+    EXPECT_EQ(wrong, 0) << "kept a place the content did not stand at while the manager was held: " << wrongSeen;
+    ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+    PumpUntil([&] { return !window.IsPlacing(); });
+    const SeenState restored = StillState(other, native.id);
+    EXPECT_EQ(AsRecord(restored, screenHeight), asked) << restored << ": not where the record asked";
+    RunFrames(window, 10);
+    EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(restored, screenHeight)) << "saved after the leave";
+    Packet own;
+    window.GetWindowSavePositionData(own);
+    EXPECT_EQ(SavedValues(own), AsRecord(restored, screenHeight)) << "the window does not know where it stands";
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
 }
 
