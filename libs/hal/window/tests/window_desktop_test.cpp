@@ -12,7 +12,8 @@
 // In full screen, however entered, the record is the content's rectangle
 // before the enter, and the leave gives it back: at a start that goes full
 // screen before it has been placed, and after a new manager's takeover;
-// left into a new frame (metacity's), it saves where the content stands.
+// left into a new frame (metacity's) that is then moved with no notice to
+// the window, it saves where the content stands.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -734,19 +735,33 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
 }
 
+// The window's outermost ancestor below the root (a manager's frame), or
+// the window itself unframed; 0 if the server no longer has it.
+::Window OutermostFrameOf(Display* display, ::Window window) {
+    const ::Window root = DefaultRootWindow(display);
+    for (;;) {
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0) return 0;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
 // A start that opens in full screen, left by the manager (a pager's ask, as
 // `wmctrl -b remove,fullscreen` asks it), under metacity, which frames the
-// window anew as it leaves: it gives the window back its place on the root,
-// makes a new frame there and reparents the window into it, then moves the
-// frame round the window and the window inside it. Held stopped right after
-// that reparent (once it has let go of the server, which it holds for it),
-// before it moves the frame, then let go on: the window reads meanwhile a
-// notice of its place on the root as the video library reads it, through
-// the parent it has now, the new frame. The place the window keeps and
-// saves is where the content stands, while the manager is held and after.
-TVK_TEST_ON_DESKTOPS(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt,
+// window anew as it leaves and may move that frame after the window has
+// read its last notice of its place (a frame's move tells the window
+// nothing). Held stopped right after that reparent (once it has let go of
+// the server, which it holds for it), the new frame is moved by another
+// client as a manager moves it, and the window's events are pumped; then
+// the manager goes on. The place the window keeps and saves is where the
+// content stands as the server has it, while the manager is held and once
+// all has settled, wherever the manager then puts the frame.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStandsAt,
                      Desktops::Only({WindowManagerKind::Metacity}));
-TEST_F(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt) {
+TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStandsAt) {
     Display* other = m_other->Get();
     const int screenHeight = DisplayHeight(other, DefaultScreen(other));
     LogCapture log;
@@ -754,46 +769,58 @@ TEST_F(WindowOnDesktop, ALeaveIntoANewFrameSavesThePlaceTheContentStandsAt) {
     starter.input = &input;
     WindowInitParams params = Params(500, 350);
     params.savedPosition = SavedPosition(100, 150, 500, 350);
-    const std::array<int32_t, 4> asked = {100, 150, 500, 350};
     Window window(&starter, systemParams, params);
     const NativeWindow native = NativeOf(window);
     ASSERT_NE(native.display, nullptr);
     ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
-    std::promise<void> watching;
-    std::atomic<bool> held{false};
+    std::promise<void> watching, held, moved;
+    std::shared_future<void> goOn = moved.get_future().share();
     std::future<bool> resumed = std::async(std::launch::async, [&] {
         return Desktop().HoldOnceItReparents(
-            500ms, 10000ms, [&] { watching.set_value(); }, [&] { held.store(true); });
+            100ms, 10000ms, [&] { watching.set_value(); },
+            [&] {
+                held.set_value();
+                goOn.wait();
+            });
     });
     watching.get_future().wait();
     LeaveFullScreen(window, native, false);
-    // Nothing of the leave is read until the manager is held (as a busy
-    // window thread reads it late): then the window reads all it was told,
-    // the new frame standing, and its frames save what it keeps.
-    while (!held.load() && resumed.wait_for(0ms) != std::future_status::ready) std::this_thread::sleep_for(1ms);
-    int wrong = 0;
-    std::string wrongSeen;
-    while (resumed.wait_for(0ms) != std::future_status::ready) {
-        RunFrames(window, 1);
+    std::future<void> isHeld = held.get_future();
+    while (isHeld.wait_for(1ms) != std::future_status::ready) {
+        if (resumed.wait_for(0ms) == std::future_status::ready) break;
+    }
+    const bool wasHeld = isHeld.wait_for(0ms) == std::future_status::ready;
+    if (wasHeld) {
+        const ::Window frame = OutermostFrameOf(other, native.id);
+        XWindowAttributes attributes;
+        const bool framed = frame != 0 && frame != native.id && XGetWindowAttributes(other, frame, &attributes) != 0;
+        if (framed) {
+            // Moved as its manager moves it, not asked of the manager (held,
+            // it would answer no ask): a window that says it is outside
+            // the manager's care is moved at once.
+            XSetWindowAttributes outside{};
+            outside.override_redirect = True;
+            XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
+            XMoveWindow(other, frame, attributes.x + 40, attributes.y + 30);
+            outside.override_redirect = attributes.override_redirect;
+            XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
+            XSync(other, False);
+        }
+        for (int i = 0; i < 30; ++i) RunFrames(window, 1), std::this_thread::sleep_for(5ms);
         Packet own;
         window.GetWindowSavePositionData(own);
         const SeenState seen = SeeState(other, native.id);
-        if (!seen.fullScreen && seen.parent != DefaultRootWindow(other) &&
-            SavedValues(own) != AsRecord(seen, screenHeight)) {
-            ++wrong;
-            const std::array<int32_t, 4> kept = SavedValues(own);
-            wrongSeen = std::to_string(kept[0]) + "," + std::to_string(screenHeight - (kept[1] + kept[3])) +
-                        " kept, standing " + testing::PrintToString(seen);
-        }
+        moved.set_value();
+        EXPECT_TRUE(framed) << "no new frame to move";
+        EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight))
+            << "kept, with the manager held, a place the content does not stand at: standing " << seen;
     }
     ASSERT_TRUE(resumed.get()) << "the manager was never held after a reparent";
-    EXPECT_EQ(wrong, 0) << "kept a place the content did not stand at while the manager was held: " << wrongSeen;
     ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
     PumpUntil([&] { return !window.IsPlacing(); });
     const SeenState restored = StillState(other, native.id);
-    EXPECT_EQ(AsRecord(restored, screenHeight), asked) << restored << ": not where the record asked";
     RunFrames(window, 10);
-    EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(restored, screenHeight)) << "saved after the leave";
+    EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(restored, screenHeight)) << "saved, standing " << restored;
     Packet own;
     window.GetWindowSavePositionData(own);
     EXPECT_EQ(SavedValues(own), AsRecord(restored, screenHeight)) << "the window does not know where it stands";
