@@ -37,7 +37,6 @@ Usage: test_leftovers.py subreaper <program> [<argument>...]
        test_leftovers.py --self-test
 """
 import ctypes
-import errno
 import fnmatch
 import glob
 import os
@@ -77,13 +76,30 @@ def stale_x_file(path):
                 return not _alive(int(lock.read().strip()))
         except (OSError, ValueError):
             return False
-    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    return not _listened_on(path)
+
+
+# The kernel marks a listening socket's flags so (__SO_ACCEPTCON).
+_ACCEPTS_CONNECTIONS = 0x10000
+
+
+def _listened_on(path):
+    """Whether a socket bound to the path listens, as the kernel's table of
+    local sockets tells it. Never asked by connecting: the file may be
+    another run's live server's since its number was freed, and a
+    connection made and closed would be a client that server never had,
+    and one it logs."""
     try:
-        probe.connect(path)
-    except OSError as error:
-        return error.errno == errno.ECONNREFUSED
-    finally:
-        probe.close()
+        with open('/proc/net/unix') as table:
+            next(table, None)
+            for line in table:
+                # Num: RefCount Protocol Flags Type St Inode [Path]
+                fields = line.split(None, 7)
+                if len(fields) == 8 and fields[7].rstrip('\n') == path and \
+                        int(fields[3], 16) & _ACCEPTS_CONNECTIONS:
+                    return True
+    except (OSError, ValueError):
+        return True
     return False
 
 

@@ -669,6 +669,8 @@ private:
         close(fds[0]);
         if (!number.empty()) {
             m_name = ":" + number;
+            // It listens before it says its number: its socket's file is there.
+            m_socketFileMade = stat(SocketPath().c_str(), &m_socketFile) == 0;
         } else {
             m_failure = "Xvfb did not start" + LogEnd(ReadFile(m_serverLog));
         }
@@ -677,21 +679,20 @@ private:
     std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }
     std::string SocketPath() const { return "/tmp/.X11-unix/X" + m_name.substr(1); }
 
-    // A server that ended without its own clean-up (killed, or stopped
-    // the hard way) leaves its socket's file: gone once nothing listens on
-    // it (a server that took the number since would answer).
+    // A server that ended without its own clean-up (stopped the hard way)
+    // leaves its socket's file: removed if it is still the very file the
+    // server made (the same inode, made at the same moment), never asked by
+    // connecting. The number is free once the server has ended, and another
+    // test's server may have taken it and made a file of its own there: a
+    // connection to it, made and closed, would be a client it never had,
+    // and one the server logs.
     void RemoveStaleSocket() const {
-        const std::string path = SocketPath();
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (probe < 0) return;
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.data(), path.size());
-        if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-            errno == ECONNREFUSED) {
-            unlink(path.c_str());
+        struct stat now;
+        if (!m_socketFileMade || stat(SocketPath().c_str(), &now) != 0) return;
+        if (now.st_dev == m_socketFile.st_dev && now.st_ino == m_socketFile.st_ino &&
+            now.st_ctim.tv_sec == m_socketFile.st_ctim.tv_sec && now.st_ctim.tv_nsec == m_socketFile.st_ctim.tv_nsec) {
+            unlink(SocketPath().c_str());
         }
-        ::close(probe);
     }
 
     // A server started with a number of its own (xvfb-run's) takes it only
@@ -851,6 +852,8 @@ private:
     std::string m_failure;
     std::vector<std::string> m_files;  // configurations, the logs and the held lock's first name
     bool m_holdsNumber = false;
+    struct stat m_socketFile = {};  // the server's socket file, as it made it
+    bool m_socketFileMade = false;
     int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;
 };

@@ -7,18 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "hal/window/display_server_sockets.h"
 #include "wait_for.h"
 
 // Last: the X headers' macros would rename the words of headers after them.
@@ -41,17 +39,12 @@ bool LockOfOursOrStale(const std::string& path) {
     return pid == int(getpid()) || (kill(pid, 0) != 0 && errno == ESRCH);
 }
 
-// Whether a socket file is one nothing listens on.
-bool StaleSocket(const std::string& path) {
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-                         errno == ECONNREFUSED;
-    ::close(probe);
-    return refused;
+// Whether a server listens on a socket's name, as the kernel's table tells
+// it: a connection of the test's own would be a client of another test's
+// server that has taken the number, and one that server logs.
+bool SomeServerListensOn(const std::string& path) {
+    unsigned long ids[2];
+    return display_server::ListeningSockets(path.c_str(), ids, 2) > 0;
 }
 
 TEST(TestDesktopNumber, AKilledServersNumberIsNotTakenUntilTheDesktopEnds) {
@@ -80,7 +73,7 @@ TEST(TestDesktopNumber, AKilledServersNumberIsNotTakenUntilTheDesktopEnds) {
     const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
     EXPECT_TRUE(WaitFor([&] { return !LockOfOursOrStale(lock); }, std::chrono::seconds(2)))
         << lock << " is the killed server's or its hold's";
-    EXPECT_TRUE(WaitFor([&] { return !Exists(socket) || !StaleSocket(socket); }, std::chrono::seconds(2)))
+    EXPECT_TRUE(WaitFor([&] { return !Exists(socket) || SomeServerListensOn(socket); }, std::chrono::seconds(2)))
         << socket << " is left, and nothing listens on it";
 }
 
