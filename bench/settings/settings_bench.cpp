@@ -6,11 +6,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "hal/filesystem/file_system.h"
 #include "hal/settings/settings.h"
@@ -158,28 +156,6 @@ void BM_SettingsWritesAgainstRawSQLite(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsWritesAgainstRawSQLite)->Arg(1)->Arg(64)->UseManualTime();
 
-// Waits for a new store's group the way its first read does (servicing the
-// file systems, yielding for the first 2 ms, then sleeping 1 ms between
-// looks), without that read's warning line: a client makes each of its
-// stores once and says its wait once, while this benchmark makes one store
-// an iteration. False when the group has not come within the store's own
-// limit.
-bool AwaitLoad(tvk::Settings& settings) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!settings.IsRead()) {
-        tvk::FileSystem::Service();
-        if (settings.IsRead()) break;
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (waited >= std::chrono::milliseconds(tvk::Settings::MAX_WAIT_MS)) return false;
-        if (waited < std::chrono::milliseconds(2)) {
-            std::this_thread::yield();
-        } else {
-            usleep(1000);
-        }
-    }
-    return true;
-}
-
 // Making a store of a group of `rows` values and reading its first value.
 // Cold: the database is opened for the store; warm: another store of the
 // scope keeps it open.
@@ -195,7 +171,11 @@ void BM_FirstRead(benchmark::State& state) {
         warm ? new tvk::Settings("Bench", "first-read", "", tvk::Settings::USER, "Other", false) : nullptr;
     for (auto _ : state) {
         auto* settings = new tvk::Settings("Bench", "first-read", "", tvk::Settings::USER, "Config", false);
-        if (!AwaitLoad(*settings)) {
+        // Waited for as its first read waits, without that read's line about
+        // the wait: a client makes each of its stores once and says its wait
+        // once, while this benchmark makes one store an iteration.
+        settings->WaitUntilRead();
+        if (!settings->IsRead()) {
             state.SkipWithError("the store's group did not arrive");
             delete settings;
             break;

@@ -108,6 +108,12 @@ void Settings::WaitForSettingsToBeReady() {
 
 void Settings::WaitForSettingsToBeReadyImpl() {
     TVK_ASSERT(!m_SettingsRead);
+    const uint64_t waited = WaitUntilRead();
+    LOG_WARN("Settings: Main thread waited for %llums for %s", static_cast<unsigned long long>(waited),
+             m_storageKey.c_str());
+}
+
+uint64_t Settings::WaitUntilRead() {
     TVK_ASSERT(this_thread::IsMainThread());
     const uint64_t start = NowMS();
     uint64_t waited = 0;
@@ -123,9 +129,7 @@ void Settings::WaitForSettingsToBeReadyImpl() {
         }
         waited = NowMS() - start;
     }
-    waited = NowMS() - start;
-    LOG_WARN("Settings: Main thread waited for %llums for %s", static_cast<unsigned long long>(waited),
-             m_storageKey.c_str());
+    return NowMS() - start;
 }
 
 // ---- Reads ----

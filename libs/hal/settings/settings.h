@@ -45,6 +45,10 @@ public:
 
     void StartLoadingSettings();
     void WaitForSettingsToBeReady();
+    // Main thread: waits for the group as a first read does, up to
+    // MAX_WAIT_MS, without the read's line about the wait; the milliseconds
+    // waited (IsRead tells whether it came).
+    uint64_t WaitUntilRead();
     bool IsRead() const { return m_SettingsRead; }
     const char* GetStorageKey() const { return m_storageKey.c_str(); }
     const shared_ptr<FileSystem>& GetFileSystem() const { return m_pFileSystem; }
