@@ -27,13 +27,19 @@ PointI ReadServerCorner(SDL_Window* window);
 class FrameWatch {
 public:
     // The window's frame as it stands now is watched from here on (none
-    // while the window is on the root).
-    void Follow(SDL_Window* window);
+    // while the window is on the root); true when it is another than the
+    // one watched before.
+    bool Follow(SDL_Window* window);
     // Each window-system event (SDL_SYSWMEVENT): true when it may have
-    // moved the content on the root without a notice to the window (the
-    // watched frame moved or was reparented, or the window reparented: its
-    // new frame is watched from then on, and a move of it made before the
-    // watch began is read by the caller's next reading).
+    // moved the content on the root without a notice to the window: the
+    // watched frame moved, or the window is in another frame (or none)
+    // than the one watched. Every frame the window is given is found from
+    // what reaches the window of it: the window's unmap (a shown window is
+    // unmapped as it is reparented, and the video library keeps the
+    // reparent to itself), its reparent and map where they come, and the
+    // watched frame's reparent or destruction. A new frame is watched from
+    // then on, and a move of it made before the watch began is read by the
+    // caller's next reading.
     bool MayHaveMoved(const SDL_Event& event, SDL_Window* window);
 
 private:
