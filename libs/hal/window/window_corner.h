@@ -7,8 +7,8 @@
 // inside a new frame and may move that frame afterwards, which tells the
 // window nothing (no synthetic ConfigureNotify follows): the library's place
 // is then one the window does not stand at. The window layer reads the
-// corner from the server, and watches the frame so that a move of it is
-// read as it comes. Coordinates are native: the root window's, y downwards.
+// corner from the server, and watches every frame the window is given so
+// that a move of one is read as it comes. Coordinates are native: the root window's, y downwards.
 #include "hal/window/work_area.h"
 
 struct SDL_Window;
