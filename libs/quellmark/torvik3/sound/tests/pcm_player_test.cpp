@@ -232,8 +232,14 @@ TEST_F(VYRPCMPlayerTest, WorkerKeepsTheMasterBusFilledAndStopsWhenMutedOrQuit) {
     }
 
     player->QueueAudioMuted(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const int mutedAt = tone->m_mixed;
+    int mutedAt = 0;
+    {
+        // A service mixes under the audio lock and asks for the mute as it
+        // begins: once the lock is had, the service that may have begun
+        // before the mute is over, and every later one sees it.
+        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
+        mutedAt = tone->m_mixed;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(tone->m_mixed, mutedAt);
     EXPECT_EQ(tone->m_pretended, 0);
