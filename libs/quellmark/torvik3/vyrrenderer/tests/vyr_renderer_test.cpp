@@ -115,20 +115,17 @@ TEST(VYRRenderer, PresentBlocksUntilTheRenderThreadServices) {
 TEST(VYRRenderer, ShutdownReleasesAWaitingLogicThreadAfterOneLastFlip) {
     VYRRenderer renderer;
     VYRRenderCanvas* first = renderer.LogicThread_GetRenderCanvas();
-    std::atomic<bool> waiting{false};
     VYRRenderCanvas* returned = nullptr;
     std::thread logic([&] {
         renderer.LogicThread_Init();
-        waiting = true;
         returned = renderer.PresentFrontBuffer(first);
         // After shut-down presents return at once, without a flip.
         VYRRenderCanvas* again = renderer.PresentFrontBuffer(returned);
         EXPECT_EQ(again, renderer.RenderThread_GetRenderCanvas());
     });
     renderer.RenderThread_Init();
-    ASSERT_TRUE(test::WaitFor([&] { return waiting.load(); }));
-    // Give the logic thread time to block in the barrier.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The logic thread is past the shut-down check, bound for the barrier.
+    ASSERT_TRUE(test::WaitFor([&] { return renderer.GetBarrierArrivalsForTesting() == 1; }));
     renderer.Shutdown();
     logic.join();
     EXPECT_NE(returned, first);
@@ -339,19 +336,16 @@ TEST_F(VYRRendererWithCore, APresentMidFrameWaitsForTheNextServiceAndGetsTheCanv
 }
 
 TEST_F(VYRRendererWithCore, ShutdownReleasesTheWaitingLogicThreadAfterOneLastFlip) {
-    std::atomic<bool> waiting{false};
     RenderState* before = &m_core->GetLogicRenderState();
     RenderState* afterLastFlip = nullptr;
     RenderState* afterLaterPresent = nullptr;
     StartLogic([&] {
-        waiting = true;
         VYRRenderCanvas* canvas = m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
         afterLastFlip = &m_core->GetLogicRenderState();
         m_renderer.PresentFrontBuffer(canvas);  // returns at once
         afterLaterPresent = &m_core->GetLogicRenderState();
     });
-    ASSERT_TRUE(test::WaitFor([&] { return waiting.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(test::WaitFor([&] { return m_renderer.GetBarrierArrivalsForTesting() == 1; }));
     m_renderer.Shutdown();
     m_logic.join();
     EXPECT_NE(afterLastFlip, before);
