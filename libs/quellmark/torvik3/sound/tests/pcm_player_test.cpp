@@ -31,6 +31,7 @@ using namespace tvk::quellmark::sound;
 using test::AudioOnlyApp;
 using test::ConstantStream;
 using test::MasterBusRecorder;
+using test::WaitForSteadyOutput;
 using tvk::make_shared;
 using tvk::shared_ptr;
 
@@ -306,7 +307,7 @@ TEST_F(VYRPCMPlayerTest, ADelayedEffectReachesTheMasterBusItsDelayLater) {
     player->SetInput(top);
     // The output takes its first buffers at once; afterwards the master bus
     // drains at the device's pace and the recorder sees every sample.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitForSteadyOutput(*m_core));
     MasterBusRecorder recorder(*m_core);
     top->QueuePlayStream(effects);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
