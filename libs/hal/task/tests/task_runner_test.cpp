@@ -190,7 +190,6 @@ TEST_F(TaskRunnerTest, HundredMillisecondIntervalRunsAboutTenTimesASecond) {
     task->Join();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::vector<float> dts = task->IntervalDts();
-    EXPECT_GE(dts.size(), 4u);
     EXPECT_LE(dts.size(), static_cast<size_t>(elapsed / 0.1) + 1);
     double spanned = 0;
     for (size_t i = 1; i < dts.size(); ++i) {

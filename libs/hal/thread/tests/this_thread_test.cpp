@@ -14,6 +14,7 @@
 #include "hal/thread/this_thread.h"
 #include "blocked_in.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {

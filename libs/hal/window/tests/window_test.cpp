@@ -10,6 +10,7 @@
 #include "blocked_in.h"
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
+#include "wait_for.h"
 #include "window_fixture.h"
 
 // After the project's headers: the X headers define macros that would

@@ -23,6 +23,7 @@
 #include "hal/render/synchronisation/sync_fence.h"
 #include "log_capture.h"
 #include "program_draw_fixture.h"
+#include "wait_for.h"
 
 namespace tvk::render {
 namespace {
