@@ -4,6 +4,8 @@
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
 #   tools/test.sh --tsan       the same with ThreadSanitizer, in build-tsan/ (with --clang: build-clang-tsan/)
 #   tools/test.sh --clang      the same built by clang file by file, in build-clang/ (both: build-clang-sanitize/)
+#   tools/test.sh --release    the same optimised as for a user (-O3), in build-release/
+#                              (with --clang: build-clang-release/), the tree the benchmarks are run from
 #   tools/test.sh -R logger    extra arguments go to ctest
 # TVK_JOBS sets the build's parallel jobs (default: the cores), TVK_TEST_JOBS
 # the tests' (default: three times TVK_JOBS).
@@ -23,12 +25,14 @@ cd "$top"
 build=build
 sanitize=OFF
 tsan=OFF
+release=OFF
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=ON; shift ;;
     --tsan) tsan=ON; shift ;;
     --clang) compiler=clang; shift ;;
+    --release) release=ON; shift ;;
     *) break ;;
   esac
 done
@@ -53,6 +57,15 @@ if [ $sanitize = ON ]; then
   # __tls_get_addr it scans each thread's static TLS, where every
   # thread-local of this project is.
   export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
+build_type=CI
+if [ $release = ON ]; then
+  if [ $sanitize = ON ] || [ $tsan = ON ]; then
+    echo "--release cannot be combined with a sanitizer: their builds have optimisations of their own" >&2
+    exit 2
+  fi
+  if [ $compiler = clang ]; then build=build-clang-release; else build=build-release; fi
+  build_type=Release
 fi
 if [ $tsan = ON ]; then
   if [ $sanitize = ON ]; then
@@ -82,7 +95,7 @@ children_cpu() {
 }
 
 jobs=${TVK_JOBS:-$(nproc)}
-configure=(cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_THREAD_SANITIZE=$tsan -DTVK_QUICK_BUILD=OFF "${compilers[@]}")
+configure=(cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=$build_type -DTVK_SANITIZE=$sanitize -DTVK_THREAD_SANITIZE=$tsan -DTVK_QUICK_BUILD=OFF "${compilers[@]}")
 "${configure[@]}" >/dev/null
 build_start=$(date +%s.%N)
 times > "$times_file"

@@ -50,9 +50,9 @@ PointI ReadServerCorner(SDL_Window* window) {
 }
 
 #if TVK_HAVE_X11
-void FrameWatch::Follow(SDL_Window* window) {
+bool FrameWatch::Follow(SDL_Window* window) {
     display_connection::XWindowRef x;
-    if (Gone() || !display_connection::XWindowOf(window, x)) return;
+    if (Gone() || !display_connection::XWindowOf(window, x)) return false;
     m_window = x.window;
     // With no other client served meanwhile, the frame found cannot be
     // destroyed before it is watched (a request naming a window gone would
@@ -62,7 +62,7 @@ void FrameWatch::Follow(SDL_Window* window) {
     for (;;) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (XQueryTree(x.display, top, &root, &parent, &children, &count) == 0) return;
+        if (XQueryTree(x.display, top, &root, &parent, &children, &count) == 0) return false;
         if (children != nullptr) XFree(children);
         if (parent == root || parent == 0) break;
         top = parent;
@@ -72,29 +72,48 @@ void FrameWatch::Follow(SDL_Window* window) {
     // connection as well as to its manager's; the window's events are not
     // asked for again. A frame given up is not unwatched: it is destroyed,
     // or tells of moves that are read and found to change nothing.
-    if (frame != 0 && frame != m_frame) XSelectInput(x.display, frame, StructureNotifyMask);
+    if (frame == m_frame) return false;
+    if (frame != 0) XSelectInput(x.display, frame, StructureNotifyMask);
     m_frame = frame;
+    return true;
 }
 
 bool FrameWatch::MayHaveMoved(const SDL_Event& event, SDL_Window* window) {
     const XEvent* x = XEventOf(event);
     if (x == nullptr || m_window == 0) return false;
     switch (x->type) {
-        case ReparentNotify:
-            if (x->xreparent.window != m_window && (m_frame == 0 || x->xreparent.window != m_frame)) return false;
-            Follow(window);
-            return true;
         case ConfigureNotify:
             return m_frame != 0 && x->xconfigure.window == m_frame;
+        // The video library reads a reparent that comes with an unmap (a
+        // shown window's: the server unmaps it first, and maps it again
+        // after) for itself, and passes on only the unmap: by then the
+        // server has the window in its new parent. A window reparented
+        // while unmapped tells of it, and of its map.
+        case UnmapNotify:
+            if (x->xunmap.window != m_window) return false;
+            break;
+        case MapNotify:
+            if (x->xmap.window != m_window) return false;
+            break;
+        case ReparentNotify:
+            if (x->xreparent.window != m_window && (m_frame == 0 || x->xreparent.window != m_frame)) return false;
+            break;
+        // A frame is destroyed once its manager has let go of the window:
+        // the window stands on the root, or in a frame of another by now,
+        // which may have the gone one's id (a manager started again is
+        // given the same ids) and is watched anew.
         case DestroyNotify:
-            if (m_frame != 0 && x->xdestroywindow.window == m_frame) m_frame = 0;
-            return false;
+            if (m_frame == 0 || x->xdestroywindow.window != m_frame) return false;
+            m_frame = 0;
+            Follow(window);
+            return true;
         default:
             return false;
     }
+    return Follow(window);
 }
 #else
-void FrameWatch::Follow(SDL_Window*) {}
+bool FrameWatch::Follow(SDL_Window*) { return false; }
 bool FrameWatch::MayHaveMoved(const SDL_Event&, SDL_Window*) { return false; }
 #endif
 

@@ -7,8 +7,8 @@
 // inside a new frame and may move that frame afterwards, which tells the
 // window nothing (no synthetic ConfigureNotify follows): the library's place
 // is then one the window does not stand at. The window layer reads the
-// corner from the server, and watches the frame so that a move of it is
-// read as it comes. Coordinates are native: the root window's, y downwards.
+// corner from the server, and watches every frame the window is given so
+// that a move of one is read as it comes. Coordinates are native: the root window's, y downwards.
 #include "hal/window/work_area.h"
 
 struct SDL_Window;
@@ -27,13 +27,19 @@ PointI ReadServerCorner(SDL_Window* window);
 class FrameWatch {
 public:
     // The window's frame as it stands now is watched from here on (none
-    // while the window is on the root).
-    void Follow(SDL_Window* window);
+    // while the window is on the root); true when it is another than the
+    // one watched before.
+    bool Follow(SDL_Window* window);
     // Each window-system event (SDL_SYSWMEVENT): true when it may have
-    // moved the content on the root without a notice to the window (the
-    // watched frame moved or was reparented, or the window reparented: its
-    // new frame is watched from then on, and a move of it made before the
-    // watch began is read by the caller's next reading).
+    // moved the content on the root without a notice to the window: the
+    // watched frame moved, or the window is in another frame (or none)
+    // than the one watched. Every frame the window is given is found from
+    // what reaches the window of it: the window's unmap (a shown window is
+    // unmapped as it is reparented, and the video library keeps the
+    // reparent to itself), its reparent and map where they come, and the
+    // watched frame's reparent or destruction. A new frame is watched from
+    // then on, and a move of it made before the watch began is read by the
+    // caller's next reading.
     bool MayHaveMoved(const SDL_Event& event, SDL_Window* window);
 
 private:

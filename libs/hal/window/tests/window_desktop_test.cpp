@@ -12,8 +12,9 @@
 // In full screen, however entered, the record is the content's rectangle
 // before the enter, and the leave gives it back: at a start that goes full
 // screen before it has been placed, and after a new manager's takeover;
-// left into a new frame (metacity's) that is then moved with no notice to
-// the window, it saves where the content stands.
+// left into a new frame (metacity's), or framed anew by managers taking it
+// over, a frame then moved with no notice to the window, it saves where the
+// content stands.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -749,82 +750,164 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
     }
 }
 
-// A start that opens in full screen, left by the manager (a pager's ask, as
-// `wmctrl -b remove,fullscreen` asks it), under metacity, which frames the
-// window anew as it leaves and may move that frame after the window has
-// read its last notice of its place (a frame's move tells the window
-// nothing). Held stopped right after that reparent (once it has let go of
-// the server, which it holds for it), the new frame is moved by another
-// client as a manager moves it, and the window's events are pumped; then
-// the manager goes on. The place the window keeps and saves is where the
-// content stands as the server has it, while the manager is held and once
-// all has settled, wherever the manager then puts the frame.
+// The frame moved as its manager moves it, not asked of the manager (held,
+// it would answer no ask): a window that says it is outside the manager's
+// care is moved at once, and nothing tells the window held in it. False
+// when the window has no frame to move.
+bool MoveTheFrameUntold(Display* other, ::Window window, int dx, int dy) {
+    const ::Window frame = OutermostFrameOf(other, window);
+    XWindowAttributes attributes;
+    if (frame == 0 || frame == window || XGetWindowAttributes(other, frame, &attributes) == 0) return false;
+    XSetWindowAttributes outside{};
+    outside.override_redirect = True;
+    XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
+    XMoveWindow(other, frame, attributes.x + dx, attributes.y + dy);
+    outside.override_redirect = attributes.override_redirect;
+    XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
+    XSync(other, False);
+    return true;
+}
+
+// The window framed anew by the frame its manager gives it at a leave of
+// full screen, or by another manager's: a frame moved after that with no
+// notice to the window (the synthetic ConfigureNotify a manager owes it)
+// still leaves the place the window keeps and saves where the content
+// stands as the server has it. Under metacity, which frames the window
+// anew as it leaves a full screen (here a start's, left by the manager as
+// `wmctrl -b remove,fullscreen` asks it): held stopped right after that
+// reparent (once it has let go of the server, which it holds for it), the
+// new frame moved before the window has read its events, or once it has
+// read all that came (metacity still held), the manager then let go on;
+// or moved once the leave has settled. And a window taken over by openbox
+// and then by xfwm4, moved once the last takeover has settled. Whatever
+// the manager then does to the frame, the place kept and saved at the end
+// is where the content stands.
 TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStandsAt,
                      Desktops::Only({WindowManagerKind::Metacity}));
 TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStandsAt) {
     Display* other = m_other->Get();
     const int screenHeight = DisplayHeight(other, DefaultScreen(other));
-    LogCapture log;
-    WindowTestApp starter;
-    starter.input = &input;
-    WindowInitParams params = Params(500, 350);
-    params.savedPosition = SavedPosition(100, 150, 500, 350);
-    Window window(&starter, systemParams, params);
-    const NativeWindow native = NativeOf(window);
-    ASSERT_NE(native.display, nullptr);
-    ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
-    std::promise<void> watching, held, moved;
-    std::shared_future<void> goOn = moved.get_future().share();
-    std::future<bool> resumed = std::async(std::launch::async, [&] {
-        return Desktop().HoldOnceItReparents(
-            100ms, 10000ms, [&] { watching.set_value(); },
-            [&] {
-                held.set_value();
-                goOn.wait();
-            });
-    });
-    watching.get_future().wait();
-    LeaveFullScreen(window, native, false);
-    std::future<void> isHeld = held.get_future();
-    while (isHeld.wait_for(1ms) != std::future_status::ready) {
-        if (resumed.wait_for(0ms) == std::future_status::ready) break;
-    }
-    const bool wasHeld = isHeld.wait_for(0ms) == std::future_status::ready;
-    if (wasHeld) {
-        const ::Window frame = OutermostFrameOf(other, native.id);
-        XWindowAttributes attributes;
-        const bool framed = frame != 0 && frame != native.id && XGetWindowAttributes(other, frame, &attributes) != 0;
-        if (framed) {
-            // Moved as its manager moves it, not asked of the manager (held,
-            // it would answer no ask): a window that says it is outside
-            // the manager's care is moved at once.
-            XSetWindowAttributes outside{};
-            outside.override_redirect = True;
-            XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
-            XMoveWindow(other, frame, attributes.x + 40, attributes.y + 30);
-            outside.override_redirect = attributes.override_redirect;
-            XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
-            XSync(other, False);
+    enum class Framed { AtTheLeaveHeld, AtTheLeaveHeldAndRead, AtTheLeaveSettled, ByTakeovers };
+    struct Case {
+        const char* name;
+        Framed framed;
+    };
+    const Case kCases[] = {
+        {"at the leave, moved with the manager held before the window reads", Framed::AtTheLeaveHeld},
+        {"at the leave, moved with the manager held once the window has read all", Framed::AtTheLeaveHeldAndRead},
+        {"at the leave, moved once the leave has settled", Framed::AtTheLeaveSettled},
+        {"by openbox and then xfwm4, moved once the takeover has settled", Framed::ByTakeovers},
+    };
+    // The window's events pumped, as a running program pumps them, while
+    // the managers come.
+    const auto pumpedWhile = [](auto&& start) {
+        std::future<bool> started = std::async(std::launch::async, start);
+        while (started.wait_for(0ms) != std::future_status::ready) window_thread::PumpEvents(10);
+        return started.get();
+    };
+    // Moved by another client with the manager going on: it stands moved
+    // (the manager leaves a frame moved so where it is), or there is no
+    // test.
+    const auto moveStanding = [&](::Window window) {
+        const SeenState before = StillState(other, window);
+        EXPECT_TRUE(MoveTheFrameUntold(other, window, 40, 30)) << "no new frame to move";
+        const SeenState after = StillState(other, window);
+        EXPECT_EQ(after.x, before.x + 40) << after << ", before " << before << ": the frame was put back";
+        EXPECT_EQ(after.y, before.y + 30) << after << ", before " << before << ": the frame was put back";
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        WindowTestApp starter;
+        starter.input = &input;
+        WindowInitParams params = Params(500, 350);
+        params.savedPosition = SavedPosition(100, 150, 500, 350);
+        Window window(&starter, systemParams, params);
+        const NativeWindow native = NativeOf(window);
+        ASSERT_NE(native.display, nullptr);
+        if (c.framed == Framed::ByTakeovers) {
+            ExpectShownWithTheFocus(native, log);
+            ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+            StillState(other, native.id);
+            for (const WindowManagerKind next : {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4}) {
+                SCOPED_TRACE(WindowManagerName(next));
+                const ::Window frameBefore = OutermostFrameOf(other, native.id);
+                ASSERT_TRUE(pumpedWhile([next] { return Desktop().StartManager(next); })) << Desktop().Failure();
+                ASSERT_TRUE(PumpUntil([&] {
+                    const ::Window frame = OutermostFrameOf(other, native.id);
+                    return frame != 0 && frame != native.id && frame != frameBefore && !window.IsPlacing();
+                })) << "not framed again";
+                const ::Window probe = MapAProbe(other, 0, 0, 1, 1);
+                ASSERT_NE(probe, None);
+                XDestroyWindow(other, probe);
+                XSync(other, False);
+                PumpUntil([&] { return !window.IsPlacing(); });
+                StillState(other, native.id);
+            }
+            RunFrames(window, 10);
+            moveStanding(native.id);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
         }
-        for (int i = 0; i < 30; ++i) RunFrames(window, 1), std::this_thread::sleep_for(5ms);
+        if (c.framed == Framed::AtTheLeaveSettled) {
+            const ::Window fullScreenFrame = OutermostFrameOf(other, native.id);
+            LeaveFullScreen(window, native, false);
+            ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+            PumpUntil([&] { return !window.IsPlacing(); });
+            StillState(other, native.id);
+            RunFrames(window, 10);
+            const ::Window frame = OutermostFrameOf(other, native.id);
+            EXPECT_NE(frame, fullScreenFrame) << "not framed anew at the leave: no test";
+            moveStanding(native.id);
+        }
+        std::future<bool> resumed;
+        if (c.framed == Framed::AtTheLeaveHeld || c.framed == Framed::AtTheLeaveHeldAndRead) {
+            std::promise<void> watching, held, moved;
+            std::shared_future<void> goOn = moved.get_future().share();
+            resumed = std::async(std::launch::async, [&] {
+                return Desktop().HoldOnceItReparents(
+                    100ms, 10000ms, [&] { watching.set_value(); },
+                    [&] {
+                        held.set_value();
+                        goOn.wait();
+                    });
+            });
+            watching.get_future().wait();
+            LeaveFullScreen(window, native, false);
+            std::future<void> isHeld = held.get_future();
+            while (isHeld.wait_for(1ms) != std::future_status::ready) {
+                if (resumed.wait_for(0ms) == std::future_status::ready) break;
+            }
+            if (isHeld.wait_for(0ms) == std::future_status::ready) {
+                // Read: all the manager said up to its reparent, as 150 ms
+                // of a running program's frames read it.
+                if (c.framed == Framed::AtTheLeaveHeldAndRead) {
+                    for (int i = 0; i < 30; ++i) RunFrames(window, 1), std::this_thread::sleep_for(5ms);
+                }
+                const bool framed = MoveTheFrameUntold(other, native.id, 40, 30);
+                for (int i = 0; i < 30; ++i) RunFrames(window, 1), std::this_thread::sleep_for(5ms);
+                Packet own;
+                window.GetWindowSavePositionData(own);
+                const SeenState seen = SeeState(other, native.id);
+                moved.set_value();
+                EXPECT_TRUE(framed) << "no new frame to move";
+                EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight))
+                    << "kept, with the manager held, a place the content does not stand at: standing " << seen;
+            }
+            ASSERT_TRUE(resumed.get()) << "the manager was never held after a reparent";
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
+        PumpUntil([&] { return !window.IsPlacing(); });
+        const SeenState restored = StillState(other, native.id);
+        RunFrames(window, 10);
+        EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(restored, screenHeight)) << "saved, standing " << restored;
         Packet own;
         window.GetWindowSavePositionData(own);
-        const SeenState seen = SeeState(other, native.id);
-        moved.set_value();
-        EXPECT_TRUE(framed) << "no new frame to move";
-        EXPECT_EQ(SavedValues(own), AsRecord(seen, screenHeight))
-            << "kept, with the manager held, a place the content does not stand at: standing " << seen;
+        EXPECT_EQ(SavedValues(own), AsRecord(restored, screenHeight)) << "the window does not know where it stands";
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
     }
-    ASSERT_TRUE(resumed.get()) << "the manager was never held after a reparent";
-    ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
-    PumpUntil([&] { return !window.IsPlacing(); });
-    const SeenState restored = StillState(other, native.id);
-    RunFrames(window, 10);
-    EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(restored, screenHeight)) << "saved, standing " << restored;
-    Packet own;
-    window.GetWindowSavePositionData(own);
-    EXPECT_EQ(SavedValues(own), AsRecord(restored, screenHeight)) << "the window does not know where it stands";
-    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    // The desktop's own manager again, for what follows in this process.
+    EXPECT_TRUE(pumpedWhile([] { return Desktop().StartManager(DesktopUnderTest()); })) << Desktop().Failure();
 }
 
 // The desktop's manager restarted while the window is full screen (a new
