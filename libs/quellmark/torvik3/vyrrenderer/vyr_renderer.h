@@ -44,9 +44,7 @@ public:
         explicit FrameBarrier(VYRRenderer& renderer) : m_renderer(renderer) { m_barrier.emplace(2, Callback()); }
         // Returns at once once shut down.
         void Wait() {
-            if (m_shutdown.load()) return;
-            m_arrivals.fetch_add(1, std::memory_order_relaxed);
-            m_barrier->Wait();
+            if (!m_shutdown.load()) m_barrier->Wait();
         }
         // A thread already waiting gets one last completion and is released;
         // later waits return at once.
@@ -55,9 +53,6 @@ public:
             m_barrier->ArriveAndDrop();
         }
         bool IsShutdown() const { return m_shutdown.load(); }
-        // The waits that found the barrier open and went on to meet the
-        // other thread: a later shut-down gives each of them a flip.
-        uint64_t GetArrivals() const { return m_arrivals.load(std::memory_order_relaxed); }
         // Both threads meet again: only while neither of them waits (before
         // a new logic thread starts).
         void Reopen() {
@@ -71,7 +66,6 @@ public:
         VYRRenderer& m_renderer;
         std::optional<BarrierWithCompletion<FrameBarrierCallback>> m_barrier;
         std::atomic<bool> m_shutdown{false};
-        std::atomic<uint64_t> m_arrivals{0};
     };
 
     VYRRenderer();
@@ -141,9 +135,6 @@ public:
     void SetPermitRendering(bool permit) { m_permitRendering = permit; }
     bool IsRenderingPermitted() const { return m_permitRendering; }
     bool IsShutdown() const { return m_frameBarrier.IsShutdown(); }
-    // How many presents and services have gone past the shut-down check
-    // into the frame barrier: a test shuts down only once a thread waits.
-    uint64_t GetBarrierArrivalsForTesting() const { return m_frameBarrier.GetArrivals(); }
 
     // Logic thread: queues the source's colour table, rebuilt for the
     // current gamma (when `colourTable`), and every texture's pixels (when

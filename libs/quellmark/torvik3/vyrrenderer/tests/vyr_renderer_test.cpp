@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "blocked_in.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -116,16 +117,20 @@ TEST(VYRRenderer, ShutdownReleasesAWaitingLogicThreadAfterOneLastFlip) {
     VYRRenderer renderer;
     VYRRenderCanvas* first = renderer.LogicThread_GetRenderCanvas();
     VYRRenderCanvas* returned = nullptr;
+    std::atomic<pid_t> logicThread{0};
     std::thread logic([&] {
         renderer.LogicThread_Init();
+        logicThread = gettid();
         returned = renderer.PresentFrontBuffer(first);
         // After shut-down presents return at once, without a flip.
         VYRRenderCanvas* again = renderer.PresentFrontBuffer(returned);
         EXPECT_EQ(again, renderer.RenderThread_GetRenderCanvas());
     });
     renderer.RenderThread_Init();
-    // The logic thread is past the shut-down check, bound for the barrier.
-    ASSERT_TRUE(test::WaitFor([&] { return renderer.GetBarrierArrivalsForTesting() == 1; }));
+    // The logic thread waits in the barrier: nothing else it does from
+    // here blocks, with no service to wait for.
+    ASSERT_TRUE(test::WaitFor([&] { return logicThread.load() != 0; }));
+    ASSERT_TRUE(test::WaitUntilBlockedIn(logicThread, test::FutexCalls()));
     renderer.Shutdown();
     logic.join();
     EXPECT_NE(returned, first);
@@ -339,13 +344,16 @@ TEST_F(VYRRendererWithCore, ShutdownReleasesTheWaitingLogicThreadAfterOneLastFli
     RenderState* before = &m_core->GetLogicRenderState();
     RenderState* afterLastFlip = nullptr;
     RenderState* afterLaterPresent = nullptr;
+    std::atomic<pid_t> logicThread{0};
     StartLogic([&] {
+        logicThread = gettid();
         VYRRenderCanvas* canvas = m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
         afterLastFlip = &m_core->GetLogicRenderState();
         m_renderer.PresentFrontBuffer(canvas);  // returns at once
         afterLaterPresent = &m_core->GetLogicRenderState();
     });
-    ASSERT_TRUE(test::WaitFor([&] { return m_renderer.GetBarrierArrivalsForTesting() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return logicThread.load() != 0; }));
+    ASSERT_TRUE(test::WaitUntilBlockedIn(logicThread, test::FutexCalls()));
     m_renderer.Shutdown();
     m_logic.join();
     EXPECT_NE(afterLastFlip, before);
