@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "debug/debug_ui_manager.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
+#include "wait_for.h"
 
 namespace tvk::test {
 
@@ -25,9 +25,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartDrawing());
         ASSERT_TRUE(manager().CreateRenderingResources());
         // The program may compile on a pool thread.
-        for (int i = 0; i < 250 && !manager().GetShader()->IsReady(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(manager().GetShader()->IsReady());
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return manager().GetShader()->IsReady(); }, std::chrono::seconds(60),
+                                       std::chrono::milliseconds(20)));
     }
     void TearDown() override {
         debug::DebugUIManager::Destroy();

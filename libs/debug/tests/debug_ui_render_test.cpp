@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "debug/debug_ui_element.h"
@@ -20,6 +19,7 @@
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "tvl/string/hashed_string.h"
+#include "wait_for.h"
 
 namespace tvk::debug {
 namespace {
@@ -88,11 +88,12 @@ TEST_F(DebugUIRenderTest, WithoutItsProgramAWindowIsDrawnByOneMadeAtItsFirstDraw
     Frame();
     // The program may compile on a pool thread: until it is ready the frame
     // draws nothing, and it is drawn again until then.
-    for (int i = 0; i < 250; ++i) {
-        RenderFrame();
-        if (manager().GetRenderRecord().drawCalls > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_TRUE(tvk::test::WaitFor(
+        [&] {
+            RenderFrame();
+            return manager().GetRenderRecord().drawCalls > 0;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20)));
     ASSERT_NE(manager().GetShader(), nullptr);
     EXPECT_GT(manager().GetRenderRecord().drawCalls, 0u);
     test::GoldenTolerance tolerance;

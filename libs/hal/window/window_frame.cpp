@@ -147,8 +147,10 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) 
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
+// `extentsOnlyFramed`: the frame extents a window on the root carries are
+// no decoration (those a manager that ended left on it).
 Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr,
-            PointI* inFrame = nullptr) {
+            PointI* inFrame = nullptr, bool extentsOnlyFramed = false) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -184,7 +186,7 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
         // it yet.
         if (!FrameHoldsContent(reading)) return Look::Framing;
     }
-    reading.publishesExtents = ReadFrameExtents(display, window, reading);
+    if (reading.reparented || !extentsOnlyFramed) reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
     if (inFrame != nullptr) {
         *inFrame = reading.reparented ? PointI(reading.content.x - reading.frame.x, reading.content.y - reading.frame.y)
@@ -299,7 +301,13 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
     ::Window frame = 0;
     FramedPlace place;
     PointI inFrame;
-    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame);
+    // Taken over, a window back on the root is framed by no one yet: the
+    // extents on it are the old manager's (metacity and mutter leave
+    // theirs as they give the window back). Read as its decoration, they
+    // made the put-back a move to where the window already stood, which
+    // the server never answers.
+    const bool takeover = m_stage == Stage::TakenOver || (m_stage == Stage::Answering && m_puttingBack);
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, takeover);
     placed = look == Look::Placed;
     if (framing != nullptr) *framing = look == Look::Framing;
     if (placed) {
@@ -317,6 +325,7 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
 void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     m_stage = Stage::Idle;
     m_puttingBack = false;
+    m_standsAsPutBack = false;
     // The full screen's place and size are its manager's. A restore asked
     // while the manager still holds it (the window's own leave) waits for
     // the manager's leave, however long it takes: the manager's own
@@ -410,7 +419,10 @@ void ContentPlacement::Step(SDL_Window* window) {
             // (for that manager's framing, which begins a takeover of its
             // own) is still the one it was put back to, not the root's
             // corner the manager that ended left it at.
-            if (m_puttingBack) m_standing = PointI(m_target.x, m_target.y);
+            if (m_puttingBack) {
+                m_standing = PointI(m_target.x, m_target.y);
+                m_standsAsPutBack = true;
+            }
             // Not a word of the manager since: it may read the move later.
             if (!m_answered) NoteHeld();
         } else if (!m_settling) {
@@ -465,8 +477,16 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     // its frame's corner before it gives the window back to the root, and
     // the content stands where that one left it, not where it stood. A
     // move or resize from outside moves the frame with the content in it.
+    // A put-back the new manager holds unanswered keeps its target as the
+    // place for as long as the window stands where the move was asked
+    // from: a notice that comes meanwhile (the last the manager that ended
+    // sent as it gave the window back, read once the put-back has been
+    // given up) tells of the place that manager left it at, not of where
+    // it stood.
     if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
         inFrame == m_inFrame) {
+        if (m_standsAsPutBack && place.content == m_before) return;
+        m_standsAsPutBack = false;
         m_standing = place.content;
         m_manager = ManagerOf(x.display);
     }
@@ -569,6 +589,7 @@ void ContentPlacement::BeginTakeover() {
     m_managerAtTakeover = m_manager;
     m_extentsWritten = false;
     m_puttingBack = false;
+    m_standsAsPutBack = false;
     m_unshown = false;
     m_deadline = Now() + kTakeOverSilentFor;
 }

@@ -112,7 +112,10 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // in the new manager's frame once that holds it and, where the manager
 // publishes frame extents, once they are written. Where it stood is fixed
 // as the takeover begins (a move under way: its target), and a put-back
-// move the new manager holds unanswered keeps its target as the place. How
+// move the new manager holds unanswered keeps its target as the place
+// while the window stands where the move was asked from. Back on the root,
+// the window has no decoration, whatever frame extents the manager that
+// ended left on it (metacity's, mutter's). How
 // soon the managers act judges nothing: a window in a new frame not sized
 // or not shown yet is waited for however long its manager takes, as the
 // start waits, and put back once the frame holds it; a manager that holds
@@ -243,6 +246,9 @@ private:
     double m_nextLook = 0.0;
     unsigned long m_extentsAtom = 0;
     bool m_puttingBack = false;  // the move under way puts a taken-over window back
+    // The put-back's target is where the window stands, the move held
+    // unanswered, while the window is where the move was asked from (m_before).
+    bool m_standsAsPutBack = false;
     PointI m_before;
     PointI m_request;
     // A move asked before and not seen answered, which its manager (one

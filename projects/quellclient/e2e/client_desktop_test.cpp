@@ -300,14 +300,17 @@ TEST_P(ClientMovedPlace, MovedFromOutsideThenFourStartsOpenWhereTheMoveLeftIt) {
 }
 
 // Another manager takes the running window over, as at a user's change of
-// desktop (`openbox --replace`): openbox after kwin and after xfwm4, and
-// kwin after openbox, which takes seconds to start (the window meanwhile on
-// the root) and shows its frame before it has sized it. The content is put
-// back where it stood under the manager before, twice (there and back);
-// and so it is when the new manager acts late, as on a loaded machine: held
-// stopped for 1.5 s once it owns the screen, before it has framed the
-// window (xfwm4 frames it more than a second after it has taken the
-// screen), or once it has reparented the window.
+// desktop (`openbox --replace`): openbox after kwin, after xfwm4, after
+// metacity and after mutter (whose frames reach past their decoration, and
+// which give the window back at their decoration's corner, their extents
+// left on it), and kwin after openbox, which takes seconds to start (the
+// window meanwhile on the root) and shows its frame before it has sized it.
+// The content is put back where it stood under the manager before, twice
+// (there and back), and that place is the one saved; and so it is when the
+// new manager acts late, as on a loaded machine: held stopped for 1.5 s
+// once it owns the screen, before it has framed the window (xfwm4 frames
+// it more than a second after it has taken the screen), or once it has
+// reparented the window.
 class ClientTakeover : public ClientDesktop {
 protected:
     static WindowManagerKind Next(WindowManagerKind kind) {
@@ -367,6 +370,9 @@ void ClientTakeover::TakeOverThereAndBack(const TestDesktop::LateAt* heldAt) {
         before = after;
     }
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+    Place saved;
+    ASSERT_TRUE(SavedPlace(saved)) << "no place saved in the home";
+    EXPECT_EQ(saved, before) << "the saved place is not where the content stood";
 }
 
 // A place saved by a session on a 1920 x 1080 screen, the next start with
@@ -1295,7 +1301,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ClientMovedPlace,
                          ::testing::Values(WindowManagerKind::Openbox, WindowManagerKind::Kwin), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeover,
                          ::testing::Values(WindowManagerKind::Kwin, WindowManagerKind::Openbox,
-                                           WindowManagerKind::Xfwm4),
+                                           WindowManagerKind::Xfwm4, WindowManagerKind::Metacity,
+                                           WindowManagerKind::Mutter),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,

@@ -1,5 +1,6 @@
 #include "game/marrow5/assetbuilder/asset_builder.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "core/assert.h"
@@ -18,6 +19,8 @@
 namespace tvk::game {
 
 namespace {
+
+std::atomic<void (*)()> g_stopHookForTesting {nullptr};
 
 // A worker thread's own bucket table: slot size, slots, alignment.
 struct BucketShape {
@@ -53,10 +56,13 @@ AssetBuilder::~AssetBuilder() {
         m_running = false;
     }
     m_queueCondition.notify_all();
+    if (void (*hook)() = g_stopHookForTesting.load()) hook();
     for (Thread& thread : m_threads) {
         if (thread.Joinable()) thread.Join();
     }
 }
+
+void AssetBuilder::SetStopHookForTesting(void (*hook)()) { g_stopHookForTesting = hook; }
 
 void AssetBuilder::Initialise(CaskResourceProvider* resources, ConfigProvider* configs) {
     m_resourceProvider = resources;

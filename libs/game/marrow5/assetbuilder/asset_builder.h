@@ -46,6 +46,11 @@ public:
     ConfigProvider* GetConfigProvider() const { return m_configProvider; }
     size_t GetPendingJobCount() const { return m_pendingJobs.size(); }
 
+    // Called by the destructor once the threads are told to stop, before
+    // they are joined, so that a test can let a held job end exactly then;
+    // none is set otherwise.
+    static void SetStopHookForTesting(void (*hook)());
+
 private:
     void ThreadBody(unsigned int index);
     void ThreadWrapper(int index);

@@ -15,6 +15,7 @@
 #include "assert_capture.h"
 #include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::graphicutils {
 namespace {
@@ -42,9 +43,7 @@ BatchDestroy<ProbePtr> Batch(int count) {
 }
 
 bool WaitForReleased(int count) {
-    for (int i = 0; i < 2000 && Probe::released.load() < count; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return Probe::released.load() == count;
+    return tvk::test::WaitFor([count] { return Probe::released.load() >= count; }) && Probe::released.load() == count;
 }
 
 TEST(BatchDestroy, WithoutADeviceABatchIsReleasedAtOnce) {

@@ -1,5 +1,6 @@
 #include "hal/audio/audio_output.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,18 +28,15 @@ TEST(AudioOutput, QueuedFramesDrainAtTheDevicesPace) {
     EXPECT_EQ(output.GetChannels(), 2);
     EXPECT_EQ(output.GetFrequency(), 22050);
 
-    // Half a second of frames: the device cannot have played it all at once.
+    // Half a second of frames, counted while the device is held from
+    // playing any of them; let go, it plays them.
     const std::vector<float> frames(2 * 11025, 0.25f);
+    SDL_LockAudioDevice(output.GetDevice());
     ASSERT_TRUE(output.QueueFrames(frames.data(), 11025));
     const int queued = output.GetQueuedFrames();
-    EXPECT_GT(queued, 5000);
-    EXPECT_LE(queued, 11025);
-    int later = queued;
-    for (int i = 0; i < 100 && later == queued; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        later = output.GetQueuedFrames();
-    }
-    EXPECT_LT(later, queued);
+    SDL_UnlockAudioDevice(output.GetDevice());
+    EXPECT_EQ(queued, 11025);
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return output.GetQueuedFrames() < queued; }));
     output.ClearQueue();
     EXPECT_EQ(output.GetQueuedFrames(), 0);
     output.Close();
@@ -50,9 +48,10 @@ TEST(AudioOutput, MonoOutputCountsFramesOfOneSample) {
     AudioOutput output;
     ASSERT_TRUE(output.Open(8000, 1));
     const std::vector<float> frames(4000, 0.0f);
+    SDL_LockAudioDevice(output.GetDevice());
     ASSERT_TRUE(output.QueueFrames(frames.data(), 4000));
-    EXPECT_GT(output.GetQueuedFrames(), 2000);
-    EXPECT_LE(output.GetQueuedFrames(), 4000);
+    EXPECT_EQ(output.GetQueuedFrames(), 4000);
+    SDL_UnlockAudioDevice(output.GetDevice());
     // Opening again replaces the device.
     ASSERT_TRUE(output.Open(22050, 2));
     EXPECT_EQ(output.GetQueuedFrames(), 0);

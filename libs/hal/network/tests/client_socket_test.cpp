@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hal/network/client_socket.h"
+#include "blocked_in.h"
 #include "log_capture.h"
 #include "tcp_test_listener.h"
 #include "wait_for.h"
@@ -24,6 +25,9 @@ namespace tvk {
 namespace {
 
 using Listener = test::TcpTestListener;
+
+// Set by the test's signal handler.
+volatile sig_atomic_t g_signalsHandled = 0;
 
 // A loopback port on which nothing listens.
 uint16_t ClosedPort() {
@@ -152,17 +156,8 @@ TEST(ClientSocket, ConnectWithTimeOutSucceedsAgainstAListeningPeer) {
 TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
     // A listener whose accept queue is full drops further connection requests.
     Listener peer({.backlog = 0});
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(peer.Port());
-        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        fillers.push_back(fd);
-    }
-    usleep(50000);
+    const int filler = FillAcceptQueue(peer);
+    ASSERT_GE(filler, 0);
 
     test::LogCapture log;
     ClientSocket socket;
@@ -171,9 +166,7 @@ TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
     EXPECT_FALSE(socket.Connect(peer.Address().c_str(), &error));
     EXPECT_EQ(error.GetCode(), EINPROGRESS);
     EXPECT_FALSE(log.Contains("Socket connect error"));
-    for (int fd : fillers) {
-        close(fd);
-    }
+    close(filler);
 }
 
 // The stop of the connects: one in progress (its SYN dropped by a full
@@ -188,14 +181,18 @@ TEST(ClientSocket, StopConnectingEndsTheConnectInProgressAndEveryLaterOne) {
     ClientSocket socket;
     Error error;
     std::atomic<bool> ended{false};
+    std::atomic<pid_t> tid{0};
     bool connected = true;
     std::thread connecting([&] {
+        tid = gettid();
         connected = socket.Connect(full.Address().c_str(), &error);
         ended = true;
     });
-    usleep(200000);  // into the wait for the resend, a second after the first SYN
+    // In the wait for the resend, which the full queue drops as well.
+    EXPECT_TRUE(test::WaitFor([&] { return tid.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(tid, test::PollCalls()));
     socket.StopConnecting();
-    EXPECT_TRUE(test::WaitFor([&] { return ended.load(); }, std::chrono::milliseconds(700)));
+    EXPECT_TRUE(test::WaitFor([&] { return ended.load(); }));
     if (!ended) full.Accept();  // room for the resent SYN, so that the connect ends
     connecting.join();
     EXPECT_FALSE(connected);
@@ -214,7 +211,7 @@ TEST(ClientSocket, StopConnectingEndsTheConnectInProgressAndEveryLaterOne) {
 // connect: the kernel goes on with it, and so does the socket.
 TEST(ClientSocket, BlockingConnectSurvivesAnInterruptingSignal) {
     struct sigaction handler = {};
-    handler.sa_handler = [](int) {};
+    handler.sa_handler = [](int) { g_signalsHandled = 1; };
     struct sigaction previous = {};
     ASSERT_EQ(sigaction(SIGUSR1, &handler, &previous), 0);
     // A full accept queue (one connection, not accepted) drops the
@@ -225,10 +222,13 @@ TEST(ClientSocket, BlockingConnectSurvivesAnInterruptingSignal) {
     ASSERT_GE(filler, 0);
 
     const pthread_t connecting = pthread_self();
+    const pid_t connectingTid = gettid();
+    g_signalsHandled = 0;
     std::thread server([&] {
-        usleep(200000);
+        // Once the connect waits, and once the signal has been handled there.
+        test::WaitUntilBlockedIn(connectingTid, test::PollCalls());
         pthread_kill(connecting, SIGUSR1);
-        usleep(100000);
+        test::WaitFor([] { return g_signalsHandled != 0; });
         peer.Accept();  // room in the queue again: the resent SYN is taken
     });
     test::LogCapture log;
@@ -237,6 +237,7 @@ TEST(ClientSocket, BlockingConnectSurvivesAnInterruptingSignal) {
     const bool connected = socket.Connect(peer.Address().c_str(), &error);
     server.join();
     sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(g_signalsHandled, 1);
     EXPECT_TRUE(connected) << error.GetErrorString();
     EXPECT_EQ(error.GetCode(), 0);
     EXPECT_TRUE(socket.IsOpen());
@@ -379,12 +380,19 @@ TEST(ClientSocket, WaitReadableEndsOnBytesOnInterruptOrAfterItsTime) {
     uint8_t byte = 0;
     ASSERT_EQ(socket.Read(&byte, 1, &error), 1u);
     // An endless wait in another thread ends at the interrupt, the read then at once.
-    int woke = -2;
-    std::thread waiter([&] { woke = socket.WaitReadable(-1, nullptr); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(socket.Interrupt(&error));
+    std::atomic<int> woke{-2};
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = gettid();
+        woke = socket.WaitReadable(-1, nullptr);
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return tid.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(tid, test::PollCalls()));
+    EXPECT_TRUE(socket.Interrupt(&error));
+    EXPECT_TRUE(test::WaitFor([&] { return woke.load() != -2; }));
+    if (woke.load() == -2) EXPECT_EQ(write(remote, "y", 1), 1);  // ends a wait the interrupt did not
     waiter.join();
-    EXPECT_EQ(woke, 1);
+    EXPECT_EQ(woke.load(), 1);
     EXPECT_EQ(socket.Read(&byte, 1, &error), 0u);
 }
 

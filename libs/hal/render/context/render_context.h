@@ -306,6 +306,9 @@ public:
     void RunImmediatelyAndServeWindow(const DeferredRenderFunction& command);
     // Render thread: runs the waiting immediate command, if any.
     void RunImmediateRenderFunction(bool insideFrame);
+    // An immediate (or synchronous) command has been handed over and waits
+    // for the render thread to be between two commands.
+    bool IsImmediateCommandWaiting() const { return m_immediateFunction.load() != nullptr; }
 
     // Main thread, deferring, inside a frame: memory that lives until the
     // frame is recorded again. A request the frame's 16 MiB cannot hold

@@ -16,6 +16,7 @@
 #include "hal/task/task.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
+#include "blocked_in.h"
 #include "log_capture.h"
 #include "wait_for.h"
 
@@ -60,6 +61,7 @@ public:
     std::vector<std::thread::id>& m_responseThreads = m_outcome->threads;
     int& m_completeCalls = m_outcome->completeCalls;
     std::string m_threadName;
+    std::atomic<pid_t> m_tid{0};
     int m_policy = -1;
     // Message value that makes the task answer and end itself.
     int m_endOn = -1;
@@ -74,6 +76,7 @@ protected:
             std::lock_guard<std::mutex> lock(m_lock);
             m_messages.push_back(value);
             m_threadName = this_thread::GetThreadName();
+            m_tid = gettid();
             sched_param param{};
             pthread_getschedparam(pthread_self(), &m_policy, &param);
         }
@@ -181,13 +184,12 @@ TEST_F(TaskRunnerTest, HundredMillisecondIntervalRunsAboutTenTimesASecond) {
     const auto started = std::chrono::steady_clock::now();
     shared_ptr<RecordingTask> task = Start(100);
     ASSERT_TRUE(task);
-    std::this_thread::sleep_for(550ms);
+    // However long a loaded machine takes over the first few calls: they are
+    // at least one interval apart and all fall inside the window.
+    ASSERT_TRUE(test::WaitFor([&] { return task->IntervalCount() >= 4; }));
     task->Join();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::vector<float> dts = task->IntervalDts();
-    // About six calls in 0.55 s. A loaded machine may make fewer, never more:
-    // calls are at least one interval apart and all fall inside the window.
-    EXPECT_GE(dts.size(), 2u);
     EXPECT_LE(dts.size(), static_cast<size_t>(elapsed / 0.1) + 1);
     double spanned = 0;
     for (size_t i = 1; i < dts.size(); ++i) {
@@ -208,9 +210,18 @@ TEST_F(TaskRunnerTest, ZeroIntervalRunsOnEveryPass) {
 TEST_F(TaskRunnerTest, JoinWakesATaskAsleepWithoutInterval) {
     shared_ptr<RecordingTask> task = Start();
     ASSERT_TRUE(task);
-    ASSERT_TRUE(test::WaitFor([&] { return task->IsReady(); }));
-    std::this_thread::sleep_for(20ms);  // let it fall asleep
-    task->Join();
+    task->Message(MakePacket(1));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 1; }));
+    // Asleep on its wake condition, with nothing to wake it but the join.
+    ASSERT_TRUE(test::WaitUntilBlockedIn(task->m_tid, test::FutexCalls()));
+    std::atomic<bool> joined{false};
+    std::thread joiner([&] {
+        task->Join();
+        joined = true;
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return joined.load(); }));
+    if (!joined) task->Message(MakePacket(2));  // wakes it, so that a join that did not ends
+    joiner.join();
     EXPECT_TRUE(task->IsComplete());
     EXPECT_TRUE(task->IsTaskJoining());
 }

@@ -12,7 +12,9 @@
 #include "hal/thread/signal_stack.h"
 #include "hal/thread/thread.h"
 #include "hal/thread/this_thread.h"
+#include "blocked_in.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
@@ -161,13 +163,17 @@ TEST(ThreadCreation, EveryThreadHasItsOwnAlternateSignalStack) {
 TEST(Fence, WaitBlocksUntilSignalledAndStaysOpenUntilReset) {
     Fence fence;
     std::atomic<int> passed{0};
+    std::atomic<pid_t> waiting{0};
     Thread waiter(nullptr, [&] {
+        waiting = gettid();
         fence.Wait();
         passed = 1;
         fence.Wait();  // still signalled: returns at once
         passed = 2;
     });
-    this_thread::Sleep(20);
+    // Found waiting in the fence, not yet past it.
+    EXPECT_TRUE(test::WaitFor([&] { return waiting.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(waiting, test::FutexCalls()));
     EXPECT_EQ(passed.load(), 0);
     fence.Signal();
     waiter.Join();
@@ -175,11 +181,14 @@ TEST(Fence, WaitBlocksUntilSignalledAndStaysOpenUntilReset) {
 
     fence.Reset();
     std::atomic<bool> second{false};
+    waiting = 0;
     Thread again(nullptr, [&] {
+        waiting = gettid();
         fence.Wait();
         second = true;
     });
-    this_thread::Sleep(20);
+    EXPECT_TRUE(test::WaitFor([&] { return waiting.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(waiting, test::FutexCalls()));
     EXPECT_FALSE(second.load());
     fence.Signal();
     again.Join();

@@ -897,10 +897,18 @@ TEST_F(WindowPlace, AManagerTakingOverLeavesTheContentWhereItStood) {
 // framed the window (a move of the window then waits for it, unanswered),
 // or once it has reparented the window, before it has placed it or said its
 // frame's extents. Neither a quiet while, nor a move's answer that does not
-// come, tells where the window stood. Held 4 s once it has reparented the
-// window, longer than a takeover's silence is waited for, the window stands
-// meanwhile in a frame not sized yet (kwin's) or not shown yet (openbox's):
-// it is put back once the frame holds it, however long that takes.
+// come, tells where the window stood. Metacity and mutter, as they end,
+// give the window back to the root at their decoration's corner with
+// their frame extents left on it, and tell it it stands there: with the new
+// manager held once it owns the screen, the window waits on the root,
+// where it is put back at once, and the content stands where it stood once
+// the new manager has framed it (read as a decoration, the extents made the
+// put-back a move to where the window was, which nothing answers, and the
+// old manager's notice then stood for the place: the content a title
+// higher than it stood). Held 4 s once it has reparented the window, longer
+// than a takeover's silence is waited for, the window stands meanwhile in a
+// frame not sized yet (kwin's) or not shown yet (openbox's): it is put back
+// once the frame holds it, however long that takes.
 TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood, Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
     using namespace std::chrono_literals;
@@ -912,6 +920,11 @@ TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
         for (const TestDesktop::LateAt at : {TestDesktop::LateAt::OwningTheScreen, TestDesktop::LateAt::Reparenting})
             takeovers.push_back({first, second, false, at});
     }
+    for (const auto& [first, second] : {std::pair{WindowManagerKind::Metacity, WindowManagerKind::Openbox},
+                                        std::pair{WindowManagerKind::Metacity, WindowManagerKind::Xfwm4},
+                                        std::pair{WindowManagerKind::Metacity, WindowManagerKind::Kwin},
+                                        std::pair{WindowManagerKind::Mutter, WindowManagerKind::Openbox}})
+        takeovers.push_back({first, second, false, TestDesktop::LateAt::OwningTheScreen});
     for (const auto& [first, second] : {std::pair{WindowManagerKind::Openbox, WindowManagerKind::Kwin},
                                         std::pair{WindowManagerKind::Kwin, WindowManagerKind::Openbox}})
         takeovers.push_back({first, second, false, TestDesktop::LateAt::Reparenting, 4000ms});

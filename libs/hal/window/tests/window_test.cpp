@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "assert_capture.h"
+#include "blocked_in.h"
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
+#include "wait_for.h"
 #include "window_fixture.h"
 
 // After the project's headers: the X headers define macros that would
@@ -172,10 +174,10 @@ TEST_F(WindowTest, CloseRequestNeverBlocksTheWindowThread) {
     std::atomic<bool> appDone{false};
     std::atomic<bool> titleSet{false};
     std::atomic<bool> pumped{false};
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> appTid{0};
     std::thread appThread([&] {
         this_thread::SetMainThread(true);
-        started = true;
+        appTid = gettid();
         window.SetWindowTitle("busy");  // waits for the window thread
         titleSet = true;
         // The app thread looks at its main-thread events only once the
@@ -187,7 +189,9 @@ TEST_F(WindowTest, CloseRequestNeverBlocksTheWindowThread) {
         }
         appDone = true;
     });
-    while (!started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The close comes while the app thread waits for the window thread.
+    EXPECT_TRUE(test::WaitFor([&] { return appTid.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(appTid, test::FutexCalls()));
     Push(WindowEvent(window, SDL_WINDOWEVENT_CLOSE));
     window_thread::PumpEvents();  // hands the close request over and returns
     EXPECT_EQ(closedCalls.load(), 0);

@@ -1,10 +1,17 @@
 #include "quellmark/torvik3/sound/lazy_wave.h"
 
+#include <atomic>
 #include <vector>
 
 #include "core/assert.h"
 
 namespace tvk::quellmark::sound {
+
+namespace {
+std::atomic<void (*)()> g_decodeHookForTesting {nullptr};
+}  // namespace
+
+void LazyWave::SetDecodeHookForTesting(void (*hook)()) { g_decodeHookForTesting = hook; }
 
 LazyWave::LazyWaveImpl::LazyWaveImpl(shared_ptr<TvkVorbis> vorbis, shared_ptr<Wave> wave)
     : m_vorbis(std::move(vorbis)), m_wave(std::move(wave)) {
@@ -13,6 +20,7 @@ LazyWave::LazyWaveImpl::LazyWaveImpl(shared_ptr<TvkVorbis> vorbis, shared_ptr<Wa
 
 shared_ptr<Wave> LazyWave::LazyWaveImpl::ResolveWave() {
     if (!m_wave) {
+        if (void (*hook)() = g_decodeHookForTesting.load()) hook();
         std::vector<int> noBudget;
         m_wave = m_vorbis->ToWaveMultistep(noBudget);
         m_vorbis = {};

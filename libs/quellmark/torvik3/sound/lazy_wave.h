@@ -24,6 +24,12 @@ public:
     // Nothing at once when another thread holds the lock.
     shared_ptr<Wave> TryGet() const;
 
+    // Called by the thread about to decode a sound, with the handle's lock
+    // held, so that a test can keep it inside its decode; none is set
+    // otherwise. A handle that holds a wave, or whose sound is decoded,
+    // never calls it.
+    static void SetDecodeHookForTesting(void (*hook)());
+
     // Holds exactly one of the two; both or neither is a programming error.
     struct LazyWaveImpl {
         LazyWaveImpl(shared_ptr<TvkVorbis> vorbis, shared_ptr<Wave> wave);

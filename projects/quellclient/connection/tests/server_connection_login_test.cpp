@@ -22,6 +22,7 @@
 #include "quellmark/torvik3/shared/login_reply.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
+#include "wait_for.h"
 
 namespace tvk::quellmark {
 
@@ -348,8 +349,9 @@ TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages)
     std::unique_ptr<LoginState> state = Attempt();
     ASSERT_TRUE(state);
     ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
-    server().SendServerMessage(ServerProt::VARCLAN_DISABLE, {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server().SendServerMessage(ServerProt::MESSAGE_FRIENDCHANNEL, {1, 2, 3});
+    // The close comes once the reader has taken the message in.
+    ASSERT_TRUE(test::WaitFor([&] { return connection.GetBytesReceived() == 3; }));
     connection.Close();
     shared::ServerMessage message;
     int received = 0;

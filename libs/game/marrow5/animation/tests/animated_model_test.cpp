@@ -23,6 +23,7 @@
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/tests/particle_render_fixture.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "wait_for.h"
 
 namespace tvk::game {
 namespace {
@@ -100,12 +101,10 @@ protected:
         });
     }
     bool TickUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000; ++i) {
+        return tvk::test::WaitFor([&] {
             Tick();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
 
     tvk::test::AnimationStore& Store() { return *m_store; }

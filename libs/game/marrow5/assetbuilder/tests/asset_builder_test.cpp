@@ -312,12 +312,13 @@ TEST_F(AssetBuilderTest, DestroyingTheBuilderFinishesTheCurrentJobAndDropsTheQue
         builder->SubmitJob(queued.back());
     }
     builder->Service();
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        gate.Open();
-    });
+    // The held job ends only once the destruction has told the threads to
+    // stop, however long this thread takes to get there.
+    static Gate* heldGate = nullptr;
+    heldGate = &gate;
+    AssetBuilder::SetStopHookForTesting([] { heldGate->Open(); });
     builder.reset();  // returns once the held job is done
-    opener.join();
+    AssetBuilder::SetStopHookForTesting(nullptr);
     const std::vector<test::WorkerRun> runs = m_journal.Runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].job, 1);

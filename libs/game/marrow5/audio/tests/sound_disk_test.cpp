@@ -14,6 +14,7 @@
 #include "disk_audio.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "hal/audio/audio_buffer.h"
+#include "wait_for.h"
 
 namespace tvk::game {
 namespace {
@@ -56,8 +57,16 @@ TEST_F(SoundDiskTest, AStreamedSongPlaysAtItsPitchWithoutGapsAtTheBusLevel) {
     ASSERT_NE(manager->GetCurrentSongInstance(), nullptr);
     ASSERT_TRUE(PassUntil([&] { return !finished.empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(finished, std::vector<int>{100});
-    // Let the device play out what is buffered, then close it.
-    tvk::test::WaitFor([] { return false; }, std::chrono::milliseconds(400));
+    // The device closes once it has played out what was buffered: its file
+    // holds the two seconds from the tone's first audible frame and some of
+    // the silence after them.
+    const auto playedOut = [&] {
+        const std::vector<int16_t> written = tvk::test::ReadDiskAudio(m_path);
+        size_t first = 0;
+        while (first + 1 < written.size() && std::abs(written[first]) < 500) first += 2;
+        return first + 1 < written.size() && written.size() / 2 >= first / 2 + 88200 + 4096;
+    };
+    ASSERT_TRUE(tvk::test::WaitFor(playedOut, std::chrono::seconds(30), std::chrono::milliseconds(20)));
     manager.reset();
 
     const std::vector<int16_t> frames = tvk::test::ReadDiskAudio(m_path);

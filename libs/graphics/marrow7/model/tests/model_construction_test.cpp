@@ -22,6 +22,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_caps.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::graphics {
 namespace {
@@ -346,12 +347,10 @@ TEST_F(ModelConstructionTest, AModelDroppedOnTheMainThreadIsFreedAfterTheFrame) 
     EXPECT_EQ(live().first, before.first + batches);
     m_core->OnEndFrame();
     render::RenderDevice::Instance().OnEndFrame();
-    bool freed = false;
-    for (int i = 0; i < 2000 && !freed; ++i) {
-        freed = live() == before && Geometry::Instance().GetInFlightCount() == 0 &&
-                Billboards::Instance().GetInFlightCount() == 0 && Atlas::Instance().GetPendingCount() == 0;
-        if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool freed = tvk::test::WaitFor([&] {
+        return live() == before && Geometry::Instance().GetInFlightCount() == 0 &&
+               Billboards::Instance().GetInFlightCount() == 0 && Atlas::Instance().GetPendingCount() == 0;
+    });
     EXPECT_TRUE(freed);
     EXPECT_EQ(Geometry::Instance().GetPendingCount(), 0u);
     EXPECT_EQ(Billboards::Instance().GetPendingCount(), 0u);

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "assert_capture.h"
@@ -29,6 +28,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "log_capture.h"
 #include "math/matrix/projection.h"
+#include "wait_for.h"
 
 namespace tvk::graphics {
 namespace {
@@ -489,15 +489,16 @@ TEST_F(ClassicParticlesTest, TwoEmittersSimulatedAndDrawn) {
     };
     // The particle programs compile on the pool: frames until it is drawn.
     ParticleSystemRenderer& renderer = m_core->GetParticleRenderer();
-    for (int frame = 0; frame < 400; ++frame) {
-        renderer.OnEndFrame();
-        draw();
-        const shared_ptr<Shader>& shader = renderer.GetCommonMaterial(ParticleMaterial::MW5)
-                                               .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
-                                               .GetShaderPtr();
-        if (shader && shader->IsReady()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(tvk::test::WaitFor(
+        [&] {
+            renderer.OnEndFrame();
+            draw();
+            const shared_ptr<Shader>& shader = renderer.GetCommonMaterial(ParticleMaterial::MW5)
+                                                   .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+                                                   .GetShaderPtr();
+            return shader && shader->IsReady();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(5)));
     renderer.OnEndFrame();
     draw();
     EXPECT_EQ(renderer.GetMetrics().m_passes[size_t(RenderPassType::FORWARD_LIGHTING)].m_classicDrawn, 360u);

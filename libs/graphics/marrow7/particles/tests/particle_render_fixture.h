@@ -4,7 +4,6 @@
 // forward view along +z until the particle shader of a material type has
 // compiled on the pool, then one more that is measured and read back.
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "cachegen/vfx_encoder.h"
@@ -12,6 +11,7 @@
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/targets/render_targets.h"
+#include "wait_for.h"
 
 namespace tvk::test {
 
@@ -56,15 +56,17 @@ protected:
     void DrawDrawablesWhenReady(const std::vector<graphics::Drawable*>& drawables, const math::Vector4T<float>& clear,
                                 unsigned material = graphics::ParticleMaterial::MW5) {
         graphics::ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
-        for (int frame = 0; frame < 400; ++frame) {
-            particles.OnEndFrame();
-            DrawDrawables(drawables, clear);
-            const shared_ptr<graphics::Shader>& shader = particles.GetCommonMaterial(material)
-                                                   .GetRenderPassEffect(graphics::RenderPassType::FORWARD_LIGHTING)
-                                                   .GetShaderPtr();
-            if (shader && shader->IsReady()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(tvk::test::WaitFor(
+            [&] {
+                particles.OnEndFrame();
+                DrawDrawables(drawables, clear);
+                const shared_ptr<graphics::Shader>& shader =
+                    particles.GetCommonMaterial(material)
+                        .GetRenderPassEffect(graphics::RenderPassType::FORWARD_LIGHTING)
+                        .GetShaderPtr();
+                return shader && shader->IsReady();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(5)));
         particles.OnEndFrame();
         DrawDrawables(drawables, clear);
     }

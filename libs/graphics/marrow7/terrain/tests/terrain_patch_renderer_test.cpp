@@ -23,6 +23,7 @@
 
 #include "assert_capture.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::graphics::test {
 
@@ -81,8 +82,7 @@ struct ThreeChunkPatch {
 // The buffers are made on a pool render context; polls as the terrain
 // entity does, each frame.
 bool WaitUntilReady(TerrainPatch& patch) {
-    for (int i = 0; i < 2000 && !patch.IsReadyToRender(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return patch.IsReadyToRender();
+    return tvk::test::WaitFor([&] { return patch.IsReadyToRender(); });
 }
 
 class TerrainRenderer : public RendererFixture {

@@ -29,6 +29,7 @@
 #include "hal/render/textures/texture_2d.h"
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
+#include "wait_for.h"
 #include "hal/render/device/tests/render_test_fixture.h"
 
 namespace tvk::render {
@@ -196,14 +197,19 @@ TEST_F(DeferredContextTest, EndWaitsForThePreviousFrameAndNoBeginReusesAFrameBei
 TEST_F(DeferredContextTest, ASynchronousCommandDuringReplayRunsBetweenTwoCommands) {
     Trace trace;
     Trace* pTrace = &trace;
+    Fence replaying;
+    Fence* pReplaying = &replaying;
     ASSERT_TRUE(Primary().Begin());
-    Primary().RunOnRenderThread([pTrace](RenderContext&) {
+    // The replay is held in its first command until the synchronous one has
+    // been handed over.
+    Primary().RunOnRenderThread([pTrace, pReplaying](RenderContext& context) {
         pTrace->Add("first");
-        Sleep(150);
+        pReplaying->Signal();
+        test::WaitFor([&context] { return context.IsImmediateCommandWaiting(); });
     });
     Primary().RunOnRenderThread([pTrace](RenderContext&) { pTrace->Add("second"); });
     Primary().End();
-    Sleep(30);
+    replaying.Wait();
     OnRenderThread([pTrace](RenderContext&) { pTrace->Add("synchronous"); });
     EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"first", "synchronous", "second"}));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "blocked_in.h"
 #include "hal/render/context/tests/glew_hook.h"
 #include "hal/render/resources/global_resources.h"
 #include "hal/render/shaders/shader_stage.h"
@@ -21,6 +23,7 @@
 #include "hal/render/synchronisation/sync_fence.h"
 #include "log_capture.h"
 #include "program_draw_fixture.h"
+#include "wait_for.h"
 
 namespace tvk::render {
 namespace {
@@ -143,14 +146,17 @@ TEST_F(ShaderProgramTest, FailedCompileIsLoggedAndNotKept) {
 
 TEST_F(ShaderProgramTest, ReuseBeforeTheCompileBeganWaitsForIt) {
     VertexShader shader;
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> waiting{0};
     bool reused = false;
     std::thread waiter([&] {
-        started = true;
+        waiting = gettid();
         reused = shader.PrepareForReuse(m_vertexText.c_str(), 0);
     });
-    while (!started) std::this_thread::yield();
-    this_thread::Sleep(20);
+    // The reuse waits (its wait sleeps a millisecond at a time) before the
+    // compile begins.
+    EXPECT_TRUE(test::WaitFor([&] { return waiting.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlockedIn(waiting, test::SleepCalls()));
+    EXPECT_FALSE(reused);
     ASSERT_TRUE(shader.CreateFromSourceString(m_vertexText.c_str(), 0));
     waiter.join();
     EXPECT_TRUE(reused);

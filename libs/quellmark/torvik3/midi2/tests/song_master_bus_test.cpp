@@ -34,7 +34,7 @@ TEST(SongMasterBus, ANoteReachesTheMasterBusAtItsFrequencyForItsLength) {
     ASSERT_TRUE(static_cast<VYRPCMPlayer*>(output.get())->IsOutputOpen());
     auto top = tvk::make_shared<Mixer>();
     output->SetInput(top);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(tvk::quellmark::sound::test::WaitForSteadyOutput(core));
     tvk::quellmark::sound::test::MasterBusRecorder recorder(core);
     top->QueuePlayStream(v.player);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

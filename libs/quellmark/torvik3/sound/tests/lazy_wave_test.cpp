@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "packed_vorbis_fixture.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -60,38 +63,91 @@ TEST(LazyWave, BothOrNeitherIsAProgrammingError) {
                  "Either wave or vorbis exclusively must not be null.");
 }
 
+// Keeps every thread that begins a decode inside it until released, so that
+// the test sees the handle's lock held by a decode, at any speed; its end
+// lets everyone go and takes the hook away.
+class DecodeHold;
+DecodeHold* g_decodeHold = nullptr;
+
+class DecodeHold {
+public:
+    DecodeHold() {
+        g_decodeHold = this;
+        LazyWave::SetDecodeHookForTesting([] { g_decodeHold->Enter(); });
+    }
+    ~DecodeHold() {
+        Release();
+        LazyWave::SetDecodeHookForTesting(nullptr);
+        g_decodeHold = nullptr;
+    }
+    // False when no decode has begun within a bound that only a broken
+    // handle reaches.
+    bool WaitForEntry() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_entries > 0; });
+    }
+    void Release() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    int Entries() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries;
+    }
+
+private:
+    void Enter() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_entries;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_entries = 0;
+    bool m_released = false;
+};
+
 TEST(LazyWave, TryGetGivesUpWhileAnotherThreadDecodesAndGetWaitsForIt) {
     const LongSound s;
     const std::vector<int8_t> expected = s.Make()->ToWave()->m_samples;
-    // The main thread has to catch the worker inside its decode; on a busy
-    // machine it may come too early (and decode itself), so try afresh.
-    bool caught = false;
-    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
-        const LazyWave lazy(s.Make());
-        std::atomic<bool> started {false};
-        shared_ptr<Wave> workerWave, waiterWave;
-        std::thread worker([&] {
-            started = true;
-            workerWave = lazy.Get();
-        });
-        while (!started) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const shared_ptr<Wave> tried = lazy.TryGet();
-        if (!tried) {
-            caught = true;
-            std::thread waiter([&] { waiterWave = lazy.Get(); });
-            waiter.join();
-            worker.join();
-            ASSERT_TRUE(waiterWave);
-            EXPECT_EQ(waiterWave.get(), workerWave.get());
-            EXPECT_EQ(waiterWave->m_samples, expected);
-            EXPECT_EQ(lazy.TryGet().get(), workerWave.get());
-        } else {
-            worker.join();
-            EXPECT_EQ(tried.get(), workerWave.get());
-        }
-    }
-    EXPECT_TRUE(caught);
+    const LazyWave lazy(s.Make());
+    DecodeHold hold;
+    shared_ptr<Wave> workerWave, triedWave, waiterWave;
+    std::atomic<bool> tried {false}, waiterBack {false};
+
+    std::thread worker([&] { workerWave = lazy.Get(); });
+    const bool entered = hold.WaitForEntry();
+    if (!entered) hold.Release();  // so that the others cannot be held
+    // TryGet on a thread of its own: one that waited for the held decode
+    // fails the test instead of hanging it.
+    std::thread trier([&] {
+        triedWave = lazy.TryGet();
+        tried = true;
+    });
+    const bool triedWhileHeld = tvk::test::WaitFor([&] { return tried.load(); });
+    std::thread waiter([&] {
+        waiterWave = lazy.Get();
+        waiterBack = true;
+    });
+    const bool waiterBackWhileHeld = waiterBack;
+    hold.Release();
+    trier.join();
+    waiter.join();
+    worker.join();
+
+    ASSERT_TRUE(entered) << "the worker never began its decode";
+    EXPECT_TRUE(triedWhileHeld) << "TryGet waited for the decode";
+    EXPECT_FALSE(triedWave) << "TryGet gave a wave while another thread decoded";
+    EXPECT_FALSE(waiterBackWhileHeld) << "Get came back before the decode ended";
+    ASSERT_TRUE(workerWave);
+    ASSERT_TRUE(waiterWave);
+    EXPECT_EQ(waiterWave.get(), workerWave.get());
+    EXPECT_EQ(waiterWave->m_samples, expected);
+    EXPECT_EQ(lazy.TryGet().get(), workerWave.get());
+    EXPECT_EQ(hold.Entries(), 1) << "decoded once";
 }
 
 TEST(LazyWave, ThreadsRacingOnCopiesAllGetTheOneDecodedWave) {

@@ -3,7 +3,9 @@
 // follow sound to the master bus: an application that never opens a window
 // (the render core needs one, its audio facades nothing of it) and a
 // recorder of everything written into the master bus.
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "framework/graphicsapp/graphics_app.h"
@@ -13,6 +15,7 @@
 #include "hal/audio/audio_renderer.h"
 #include "hal/input/input.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "wait_for.h"
 
 namespace tvk::quellmark::sound::test {
 
@@ -59,5 +62,21 @@ private:
     const tvk::hal::audio::AudioBuffer& m_master;
     int m_lastWrite = 0;
 };
+
+// Waits for the output to be past its start, where the device takes its
+// first buffers at once (faster than any recorder can look): until one
+// recorder has followed `frames` frames into the master bus without missing
+// any, a recorder that missed some giving way to a new one. False when none
+// has within the bound, which only a stalled output reaches.
+inline bool WaitForSteadyOutput(tvk::quellmark::QuellRenderCore_Impl& core, size_t frames = 4096) {
+    std::optional<MasterBusRecorder> recorder;
+    return tvk::test::WaitFor(
+        [&] {
+            if (!recorder) recorder.emplace(core);
+            if (!recorder->Poll()) recorder.reset();
+            return recorder && recorder->m_left.size() >= frames;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(2));
+}
 
 }  // namespace tvk::quellmark::sound::test

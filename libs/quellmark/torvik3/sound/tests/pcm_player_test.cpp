@@ -31,6 +31,7 @@ using namespace tvk::quellmark::sound;
 using test::AudioOnlyApp;
 using test::ConstantStream;
 using test::MasterBusRecorder;
+using test::WaitForSteadyOutput;
 using tvk::make_shared;
 using tvk::shared_ptr;
 
@@ -232,8 +233,14 @@ TEST_F(VYRPCMPlayerTest, WorkerKeepsTheMasterBusFilledAndStopsWhenMutedOrQuit) {
     }
 
     player->QueueAudioMuted(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const int mutedAt = tone->m_mixed;
+    int mutedAt = 0;
+    {
+        // A service mixes under the audio lock and asks for the mute as it
+        // begins: once the lock is had, the service that may have begun
+        // before the mute is over, and every later one sees it.
+        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
+        mutedAt = tone->m_mixed;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(tone->m_mixed, mutedAt);
     EXPECT_EQ(tone->m_pretended, 0);
@@ -300,7 +307,7 @@ TEST_F(VYRPCMPlayerTest, ADelayedEffectReachesTheMasterBusItsDelayLater) {
     player->SetInput(top);
     // The output takes its first buffers at once; afterwards the master bus
     // drains at the device's pace and the recorder sees every sample.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitForSteadyOutput(*m_core));
     MasterBusRecorder recorder(*m_core);
     top->QueuePlayStream(effects);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

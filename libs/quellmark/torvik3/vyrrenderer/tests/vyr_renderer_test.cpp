@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "blocked_in.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -115,20 +116,21 @@ TEST(VYRRenderer, PresentBlocksUntilTheRenderThreadServices) {
 TEST(VYRRenderer, ShutdownReleasesAWaitingLogicThreadAfterOneLastFlip) {
     VYRRenderer renderer;
     VYRRenderCanvas* first = renderer.LogicThread_GetRenderCanvas();
-    std::atomic<bool> waiting{false};
     VYRRenderCanvas* returned = nullptr;
+    std::atomic<pid_t> logicThread{0};
     std::thread logic([&] {
         renderer.LogicThread_Init();
-        waiting = true;
+        logicThread = gettid();
         returned = renderer.PresentFrontBuffer(first);
         // After shut-down presents return at once, without a flip.
         VYRRenderCanvas* again = renderer.PresentFrontBuffer(returned);
         EXPECT_EQ(again, renderer.RenderThread_GetRenderCanvas());
     });
     renderer.RenderThread_Init();
-    ASSERT_TRUE(test::WaitFor([&] { return waiting.load(); }));
-    // Give the logic thread time to block in the barrier.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The logic thread waits in the barrier: nothing else it does from
+    // here blocks, with no service to wait for.
+    ASSERT_TRUE(test::WaitFor([&] { return logicThread.load() != 0; }));
+    ASSERT_TRUE(test::WaitUntilBlockedIn(logicThread, test::FutexCalls()));
     renderer.Shutdown();
     logic.join();
     EXPECT_NE(returned, first);
@@ -339,19 +341,19 @@ TEST_F(VYRRendererWithCore, APresentMidFrameWaitsForTheNextServiceAndGetsTheCanv
 }
 
 TEST_F(VYRRendererWithCore, ShutdownReleasesTheWaitingLogicThreadAfterOneLastFlip) {
-    std::atomic<bool> waiting{false};
     RenderState* before = &m_core->GetLogicRenderState();
     RenderState* afterLastFlip = nullptr;
     RenderState* afterLaterPresent = nullptr;
+    std::atomic<pid_t> logicThread{0};
     StartLogic([&] {
-        waiting = true;
+        logicThread = gettid();
         VYRRenderCanvas* canvas = m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
         afterLastFlip = &m_core->GetLogicRenderState();
         m_renderer.PresentFrontBuffer(canvas);  // returns at once
         afterLaterPresent = &m_core->GetLogicRenderState();
     });
-    ASSERT_TRUE(test::WaitFor([&] { return waiting.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(test::WaitFor([&] { return logicThread.load() != 0; }));
+    ASSERT_TRUE(test::WaitUntilBlockedIn(logicThread, test::FutexCalls()));
     m_renderer.Shutdown();
     m_logic.join();
     EXPECT_NE(afterLastFlip, before);

@@ -11,7 +11,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "assert_capture.h"
@@ -34,6 +33,7 @@
 #include "hal/render/textures/texture_cube.h"
 #include "hal/render/utils/render_types.h"
 #include "hal/time/frame_time.h"
+#include "wait_for.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -73,12 +73,12 @@ protected:
     // The blend program compiles on the pool's contexts: frames at `nowMs`
     // until one has blended.
     bool BlendAt(uint64_t nowMs) {
-        for (int frame = 0; frame < 400; ++frame) {
-            Module().MainLogic(nowMs, m_core->GetEffectManager());
-            if (Module().IsBlendResultValid()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return tvk::test::WaitFor(
+            [&] {
+                Module().MainLogic(nowMs, m_core->GetEffectManager());
+                return Module().IsBlendResultValid();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(5));
     }
     // The centre texel of level 0 of a face of the blend target, as RGBA bytes.
     std::array<uint8_t, 4> FaceCentre(int face) {

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 #include <memory>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
 #include "math/matrix/projection.h"
+#include "wait_for.h"
 
 namespace tvk::graphics {
 namespace {
@@ -179,11 +179,12 @@ protected:
         render::Viewport viewport;
         viewport.m_Width = width;
         viewport.m_Height = height;
-        for (int frame = 0; frame < 200; ++frame) {
-            Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
-            if (AllSkiesReady()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(tvk::test::WaitFor(
+            [&] {
+                Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
+                return AllSkiesReady();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(5)));
         Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
     }
     bool AllSkiesReady() {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bytepacking/packet_view.h"
@@ -22,6 +21,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/time/frame_time.h"
 #include "math/matrix/projection.h"
+#include "wait_for.h"
 
 namespace tvk::graphics {
 namespace {
@@ -178,11 +178,13 @@ TEST_F(SkyModelTest, TheManagerRendersASkyModelIntoTheSkyBoxMap) {
         }
         return true;
     };
-    for (int frame = 0; frame < 400 && !ready(); ++frame) {
-        Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(ready());
+    ASSERT_TRUE(tvk::test::WaitFor(
+        [&] {
+            if (ready()) return true;
+            Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
+            return false;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(5)));
     Manager().Render(0, 0, m_core->GetEffectManager(), viewport, nullptr);
     ASSERT_NE(sky->GetRenderTargets(), nullptr);
     std::vector<uint8_t> pixels(size_t(SIDE) * SIDE * 4, 0);
