@@ -619,11 +619,16 @@ void ContentPlacement::Advance(SDL_Window* window) {
         return;
     }
     if (m_stage == Stage::Leaving) {
-        // Left, it is placed once the manager's own restore has fallen
-        // quiet (or, never quiet, once the frame's wait has passed):
-        // fluxbox says it has left before it has put its decoration back,
-        // and a move asked meanwhile would be judged by the rest of that
-        // restore, and asked again by what it seemed to miss by.
+        // Left, it is placed once the manager's own restore is behind it
+        // and has fallen quiet (or, never so, once the frame's wait has
+        // passed): fluxbox says it has left before it has put its
+        // decoration back, and a move asked meanwhile would be judged by
+        // the rest of that restore, and asked again by what it seemed to
+        // miss by. The manager reads the window's requests in order, and
+        // the size the leave asked came after the leave: once the server
+        // has that size, the manager has made its restore. The quiet is
+        // counted from when the leave is seen: a window that has read
+        // nothing for a while (a loaded machine) has heard no quiet of it.
         if (!m_heard && now < m_nextLook) return;
         m_heard = false;
         m_nextLook = now + kLookEvery;
@@ -631,8 +636,17 @@ void ContentPlacement::Advance(SDL_Window* window) {
             m_deadline = 0.0;
             return;
         }
-        if (m_deadline == 0.0) m_deadline = now + kFramedWithin;
-        if (now - m_quietSince >= kFrameSettles || now >= m_deadline) PlaceOnceShown(window);
+        if (m_deadline == 0.0) {
+            m_deadline = now + kFramedWithin;
+            m_quietSince = now;
+        }
+        // The size asked is no less than the window's minimum.
+        int minWidth = 0, minHeight = 0;
+        MinimumSizeOf(window, minWidth, minHeight);
+        const ServerSize had = ReadServerSize(window);
+        const bool sized = m_askedSize.x <= 0 || (had.width == std::max(m_askedSize.x, minWidth) &&
+                                                  had.height == std::max(m_askedSize.y, minHeight));
+        if ((sized && now - m_quietSince >= kFrameSettles) || now >= m_deadline) PlaceOnceShown(window);
         return;
     }
     if (m_stage == Stage::TakenOver) {
@@ -659,11 +673,12 @@ void ContentPlacement::Advance(SDL_Window* window) {
         m_stage = Stage::Idle;
     } else if (placed) {
         m_fullScreenSeen = IsHeldFullScreen(window);
-        if (frameChanged) {
-            Aim(window);
-        } else {
-            m_stage = Stage::Idle;
-        }
+        // Placed as asked once the frame holds it, a new frame (the
+        // start's) or the one it had: a restore's look may come in the
+        // middle of the manager's own restore (fluxbox's frame, screen-sized
+        // still, not yet holding the content it has given its size back),
+        // and that restore is the window's to place once it is done.
+        Aim(window);
     }
 }
 

@@ -128,7 +128,10 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // for a leave of its full screen); a restore started while the manager
 // still holds it (the window's own leave) waits for the manager's leave,
 // however long it takes, and places the rectangle it was given once the
-// manager's own restore has fallen quiet. Nothing is done off X.
+// manager's own restore is behind it (the manager reads the window's
+// requests in order: the size the leave asked after it is the server's)
+// and has fallen quiet, in the frame it had or a new one. Nothing is done
+// off X.
 class ContentPlacement {
 public:
     // `size`, when given, is the content's size to aim for with the place
