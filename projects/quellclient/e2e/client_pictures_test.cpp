@@ -237,10 +237,12 @@ protected:
         : ClientProgramTest(desktop, screen) {}
     // The picture against its golden; the state behind it is checked by the caller.
     // golden defaults to the one of the picture's name.
-    // The window takes its saved size once the device options apply, after
-    // it has opened: on a slow machine the first screenshots can still show
-    // the opening size, so a picture of another size is taken again for a
-    // while before it counts as different.
+    // The client draws what the world or the input asked for in its own
+    // time, and on a slow machine its first frames after the ask still show
+    // the screen before (the window takes its saved size once the device
+    // options apply, after it has opened, too): a picture found different
+    // is taken again, of a coming frame, for a while before it counts as
+    // different.
     // strayPixels, when given, widens the count of pixels that may differ.
     // strict, when given, is a rectangle of the picture in which no pixel
     // may differ by more than kStrictChannels once the whole picture has
@@ -270,7 +272,7 @@ protected:
                 m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
                                                                       int(picture.height), golden, exact);
             }
-            if (m_lastDifference.rfind("size ", 0) != 0) return;
+            if (m_lastDifference.empty()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
     }
