@@ -393,22 +393,10 @@ protected:
         std::this_thread::sleep_for(1000ms);
         ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
         recordPeak("peak_rss_in_game");
-        const auto console = [&](const char* command) {
-            input.Chord(XK_Alt_L, XK_grave);
-            std::this_thread::sleep_for(500ms);
-            input.Type(command);
-            input.Key(XK_Return);
-            input.Chord(XK_Alt_L, XK_grave);
-        };
-        const std::string mark = "Version-7 scene after the map build: ";
-        const auto count = [&] {
-            const std::string log = m_link.Log();
-            size_t n = 0;
-            for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++n;
-            return n;
-        };
-        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 1; }, std::chrono::seconds(90))) << m_link.Log();
+        // Each switch typed once the console has opened, and the console
+        // closed once the switch's map build is over (the console takes no
+        // keys while it lasts, which on a loaded machine is seconds).
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, true));
         {
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_village", picture));
@@ -416,16 +404,14 @@ protected:
         recordPeak("peak_rss_version7");
         ASSERT_TRUE(alive());
         if (!backAndForth) return;
-        ASSERT_NO_FATAL_FAILURE(console("userenderer"));
-        std::this_thread::sleep_for(3000ms);
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, false));
         ASSERT_TRUE(alive()) << m_link.Log();
         {
             // The classic scene draws the village again.
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_classic_again", picture));
         }
-        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 2; }, std::chrono::seconds(90))) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, true));
         {
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_again", picture));
