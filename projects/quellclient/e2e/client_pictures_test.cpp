@@ -250,16 +250,13 @@ protected:
     void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0,
                        const tvk::test::GoldenTolerance::Rect* strict = nullptr) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        do {
-            tvk::test::RgbaImage picture;
-            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(TakeUntilSame(name, [&](const tvk::test::RgbaImage& picture) {
             m_lastOffset = FrameOffset(picture);
             tvk::test::GoldenTolerance tolerance = PictureTolerance(m_lastOffset);
             tolerance.strayPixels = std::max(tolerance.strayPixels, strayPixels);
-            m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
-                                                                  int(picture.height), golden, tolerance);
-            if (m_lastDifference.empty() && strict != nullptr) {
+            std::string difference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                        int(picture.height), golden, tolerance);
+            if (difference.empty() && strict != nullptr) {
                 // Everything else left out.
                 const int x = strict->x, y = strict->y, w = int(picture.width),
                           h = int(picture.height);
@@ -269,9 +266,23 @@ protected:
                                  {x + strict->width, 0, w - x - strict->width, h},
                                  {x, 0, strict->width, y},
                                  {x, y + strict->height, strict->width, h - y - strict->height}};
-                m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
-                                                                      int(picture.height), golden, exact);
+                difference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                int(picture.height), golden, exact);
             }
+            return difference;
+        }));
+    }
+
+    // Pictures of coming frames until `compare` finds one the same (it
+    // says what differs, "" for none), for up to 15 s; what it said of the
+    // last is m_lastDifference.
+    template <class Compare>
+    void TakeUntilSame(const std::string& name, Compare compare) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            m_lastDifference = compare(picture);
             if (m_lastDifference.empty()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
@@ -846,9 +857,9 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     std::this_thread::sleep_for(2000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("15_released"));
     ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("15_released", kInGameStrayPixels));
+    // The menu the right click opened, once the client has taken the click.
     input.RightClick(x - kBoxX + 417, 300);
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
+    EXPECT_EQ(WaitForMenu(world, "Walk here"), "2 | Cancel  | Walk here ");
 }
 
 // A line said with a colour and an effect ("flash1:wave:"), once with the
@@ -2162,17 +2173,17 @@ protected:
     // The switcher with the run's worlds against its golden (name), the
     // frame's left edge at x.
     void ExpectTheRunsSwitcher(int x, const std::string& name = "27_world_switcher") {
-        tvk::test::RgbaImage picture;
-        ASSERT_TRUE(m_link.Screenshot(name, picture));
         tvk::test::GoldenTolerance tolerance;
         tolerance.channelTolerance = 8;
         tolerance.strayPixels = 40;
         tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes},
                              InFrame(kDefaultWorldNumber, x)};
-        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
-                                                     tolerance),
-                  "");
+        ASSERT_NO_FATAL_FAILURE(TakeUntilSame(name, [&](const tvk::test::RgbaImage& picture) {
+            return tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                      std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
+                                                      tolerance);
+        }));
+        EXPECT_EQ(m_lastDifference, "");
     }
     // Whether the switcher's default-world line reads text, the frame's
     // left edge at x: the text's glyphs in the small font, letter for
