@@ -25,29 +25,34 @@ void SilentServer::Start() {
 void SilentServer::Run() {
     // The listener first, then every held connection: what a connection
     // sends is read and dropped, so the peer's writes never block, and one
-    // it closes is let go.
+    // it closes is let go. Its first bytes are said once: the peer has sent
+    // its request and waits on it from then on.
     while (!m_stop) {
         std::vector<pollfd> watched{{m_listen, POLLIN, 0}};
-        for (int fd : m_held) watched.push_back({fd, POLLIN, 0});
+        for (const Held& held : m_held) watched.push_back({held.fd, POLLIN, 0});
         if (::poll(watched.data(), watched.size(), 50) <= 0) continue;
-        std::vector<int> kept;
+        std::vector<Held> kept;
         for (size_t i = 1; i < watched.size(); ++i) {
-            char buffer[4096];
-            if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
-                ::recv(watched[i].fd, buffer, sizeof buffer, 0) <= 0) {
-                ::close(watched[i].fd);
-                continue;
+            Held held = m_held[i - 1];
+            if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                char buffer[4096];
+                if (::recv(held.fd, buffer, sizeof buffer, 0) <= 0) {
+                    ::close(held.fd);
+                    continue;
+                }
+                if (!held.heard && m_observer) m_observer(m_name + ": request read, never answered");
+                held.heard = true;
             }
-            kept.push_back(watched[i].fd);
+            kept.push_back(held);
         }
         m_held = std::move(kept);
         if ((watched[0].revents & POLLIN) == 0) continue;
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0) continue;
-        m_held.push_back(fd);
+        m_held.push_back({fd, false});
         if (m_observer) m_observer(m_name + ": connection taken, never answered");
     }
-    for (int fd : m_held) ::close(fd);
+    for (const Held& held : m_held) ::close(held.fd);
     m_held.clear();
 }
 

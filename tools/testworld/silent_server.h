@@ -2,7 +2,8 @@
 // A loopback port that takes every connection and never answers: the peer
 // that hangs, which a client's request waits on until its own time-out. The
 // connections stay open (their bytes read and dropped) until the server is
-// destroyed. Each accept is reported to the observer as one line.
+// destroyed. Each accept is reported to the observer as one line, and so
+// is each connection's first request (its first bytes read).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,11 @@ private:
     uint16_t m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
-    std::vector<int> m_held;  // server thread only
+    struct Held {
+        int fd = -1;
+        bool heard = false;  // its first bytes have come
+    };
+    std::vector<Held> m_held;  // server thread only
     std::function<void(const std::string&)> m_observer;
 };
 

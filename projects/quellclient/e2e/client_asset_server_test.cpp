@@ -43,12 +43,15 @@ TEST_F(ClientAssetServer, WhileTheAssetServerIsDownItsRefusalsAreTriedAgainOnceP
     ASSERT_TRUE(tvk::test::WaitFor([&] { return ClientOutput().find(primary) != std::string::npos; }, 60s))
         << ClientOutput();
     // Rounds begin 0, 250, 750, 1750 and 3750 ms after the first; in 4 s
-    // the old fixed pause of 250 ms made 16.
+    // the old fixed pause of 250 ms made 16. A loaded machine only puts
+    // them later: no more than six by then holds at any speed, and the
+    // fourth is waited for (the attempts go on), however late it comes.
     std::this_thread::sleep_for(4s);
+    EXPECT_LE(Occurrences(ClientOutput(), primary), 6u) << ClientOutput();
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return Occurrences(ClientOutput(), primary) >= 4; }, 60s, 20ms))
+        << ClientOutput();
     const std::string output = ClientOutput();
     const size_t rounds = Occurrences(output, primary);
-    EXPECT_GE(rounds, 4u) << output;
-    EXPECT_LE(rounds, 6u) << output;
     // Each round tries both ports once.
     EXPECT_LE(Occurrences(output, secondary), rounds) << output;
     EXPECT_GE(Occurrences(output, secondary) + 1, rounds) << output;

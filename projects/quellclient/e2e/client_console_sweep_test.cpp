@@ -79,7 +79,12 @@ protected:
                 // The map is built again; the console takes no keys meanwhile.
                 ASSERT_TRUE(WaitForCount("Switching to STATE_GAME", built + 1, 90s)) << path;
             } else if (text.rfind("perfcapture start", 0) == 0) {
-                std::this_thread::sleep_for(1500ms);  // a few samples at 200 ms
+                // A few samples at 200 ms, taken by the client's ticks: the
+                // time passes, and then two frames of the client's come,
+                // whose ticks ran after it (a loaded client draws late).
+                std::this_thread::sleep_for(1500ms);
+                tvk::test::RgbaImage frame;
+                for (int i = 0; i < 2; ++i) ASSERT_TRUE(m_link.Screenshot("perfcapture", frame)) << path;
             }
             std::this_thread::sleep_for(100ms);
             int status = 0;

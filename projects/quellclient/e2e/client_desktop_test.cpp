@@ -47,6 +47,7 @@
 #include <ftw.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -1222,7 +1223,47 @@ TEST_P(ClientFullScreenStartsBelowAPanel, EachStartInFullScreenLeavesToThePlaceB
 // of the easing box may differ); a login by clicks on the buttons where the
 // screen shows them reaches the game, and the manager's close ends the
 // client.
-class ClientUnderATilingLayout : public ClientDesktop {};
+class ClientUnderATilingLayout : public ClientDesktop {
+protected:
+    // Until the client has drawn the title screen at `size` and at rest,
+    // and the screen shows it: two of its pictures of coming frames a
+    // moment apart at that size, each with the title frame open (the sky
+    // lit at its left edge), the edge at one column in both and the login
+    // box's columns alike (the frame opens from its middle by the clock,
+    // the box eases by ticks; the flames beside the title move on). A
+    // window just resized shows the last picture drawn for the size before
+    // until the client draws one for the new size, on a loaded machine for
+    // seconds; the first of the two has been put on the screen once the
+    // second is taken. False if that does not come within the time.
+    bool WaitForTheTitleAtRest(const Place& size) {
+        tvk::test::RgbaImage last;
+        int lastEdge = -1;
+        return tvk::test::WaitFor([&] {
+            tvk::test::RgbaImage picture;
+            int edge = -1;
+            if (m_link.Screenshot("title_at_rest", picture) && int(picture.width) == size.width &&
+                int(picture.height) == size.height) {
+                const int top = FrameTop(picture);
+                const int left = FrameOffset(picture, top);
+                const uint8_t* sky = picture.Pixel(unsigned(left), std::min(unsigned(top) + 10, picture.height - 1));
+                if (sky[0] + sky[1] + sky[2] > 30) edge = left;
+            }
+            const bool atRest = edge >= 0 && edge == lastEdge && SameBoxColumns(last, picture, edge + kBoxX);
+            last = std::move(picture);
+            lastEdge = edge;
+            return atRest;
+        }, 60s, 200ms);
+    }
+    static bool SameBoxColumns(const tvk::test::RgbaImage& a, const tvk::test::RgbaImage& b, int left) {
+        constexpr int kBoxWidth = 360;
+        if (left < 0 || left + kBoxWidth > int(a.width)) return false;
+        for (unsigned y = 0; y < a.height; ++y) {
+            if (std::memcmp(a.Pixel(unsigned(left), y), b.Pixel(unsigned(left), y), size_t(kBoxWidth) * 4) != 0)
+                return false;
+        }
+        return true;
+    }
+};
 
 TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAndTheDrawnButtonsAreHit) {
     // A world that plays the login through.
@@ -1240,8 +1281,11 @@ TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAnd
               std::string::npos) << title;
     EXPECT_NE(title.find(viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height)),
               std::string::npos) << title;
-    // The login box eases into place.
-    std::this_thread::sleep_for(2500ms);
+    // The login box eased into place. The grab and the clicks are aimed
+    // from where the content stands now, not where it was found (a loaded
+    // i3 may frame the window after the client has come to its title).
+    ASSERT_TRUE(WaitForTheTitleAtRest(tile)) << "no title at rest drawn at " << tile;
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
     std::vector<uint8_t> drawn;
     ASSERT_TRUE(GrabContent(input, tile, drawn));
     // The buttons where the screen shows them.
@@ -1271,7 +1315,7 @@ TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAnd
     }
     const std::string resized = viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height);
     ASSERT_TRUE(m_link.WaitForLog(resized, 30s)) << m_link.Log();
-    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(WaitForTheTitleAtRest(tile)) << "no title at rest drawn at " << tile << " after the resize";
     ASSERT_TRUE(reference.FindWindow("Quellmark"));
     std::vector<uint8_t> afterAResize;
     ASSERT_TRUE(GrabContent(reference, tile, afterAResize));

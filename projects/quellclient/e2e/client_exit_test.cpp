@@ -374,10 +374,10 @@ TEST_F(ClientLossEnd, ALossWithTheConfigurationRequestUnansweredEndsAtOnce) {
     tvk::test::TestWorld world("", {"--config-fault", "silent"});
     ASSERT_NO_FATAL_FAILURE(StartWith(world));
     ASSERT_TRUE(tvk::test::WaitFor(
-        [&] { return world.Log().find("config: connection taken, never answered") != std::string::npos; }, 90s))
+        [&] { return world.Log().find("config: request read, never answered") != std::string::npos; }, 90s))
         << world.Log() << ClientOutput();
-    // The request is on its way (the client waits up to 10 s for it).
-    std::this_thread::sleep_for(200ms);
+    // The request has been sent: the client waits for its answer now (up
+    // to 10 s).
     const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
     // Not waited for to its time-out. (Where the loss meets a pool thread
     // making its render context, the process ends there at once, before the

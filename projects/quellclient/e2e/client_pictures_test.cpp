@@ -237,10 +237,12 @@ protected:
         : ClientProgramTest(desktop, screen) {}
     // The picture against its golden; the state behind it is checked by the caller.
     // golden defaults to the one of the picture's name.
-    // The window takes its saved size once the device options apply, after
-    // it has opened: on a slow machine the first screenshots can still show
-    // the opening size, so a picture of another size is taken again for a
-    // while before it counts as different.
+    // The client draws what the world or the input asked for in its own
+    // time, and on a slow machine its first frames after the ask still show
+    // the screen before (the window takes its saved size once the device
+    // options apply, after it has opened, too): a picture found different
+    // is taken again, of a coming frame, for a while before it counts as
+    // different.
     // strayPixels, when given, widens the count of pixels that may differ.
     // strict, when given, is a rectangle of the picture in which no pixel
     // may differ by more than kStrictChannels once the whole picture has
@@ -248,16 +250,13 @@ protected:
     void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0,
                        const tvk::test::GoldenTolerance::Rect* strict = nullptr) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        do {
-            tvk::test::RgbaImage picture;
-            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(TakeUntilSame(name, [&](const tvk::test::RgbaImage& picture) {
             m_lastOffset = FrameOffset(picture);
             tvk::test::GoldenTolerance tolerance = PictureTolerance(m_lastOffset);
             tolerance.strayPixels = std::max(tolerance.strayPixels, strayPixels);
-            m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
-                                                                  int(picture.height), golden, tolerance);
-            if (m_lastDifference.empty() && strict != nullptr) {
+            std::string difference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                        int(picture.height), golden, tolerance);
+            if (difference.empty() && strict != nullptr) {
                 // Everything else left out.
                 const int x = strict->x, y = strict->y, w = int(picture.width),
                           h = int(picture.height);
@@ -267,10 +266,24 @@ protected:
                                  {x + strict->width, 0, w - x - strict->width, h},
                                  {x, 0, strict->width, y},
                                  {x, y + strict->height, strict->width, h - y - strict->height}};
-                m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
-                                                                      int(picture.height), golden, exact);
+                difference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                int(picture.height), golden, exact);
             }
-            if (m_lastDifference.rfind("size ", 0) != 0) return;
+            return difference;
+        }));
+    }
+
+    // Pictures of coming frames until `compare` finds one the same (it
+    // says what differs, "" for none), for up to 15 s; what it said of the
+    // last is m_lastDifference.
+    template <class Compare>
+    void TakeUntilSame(const std::string& name, Compare compare) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            m_lastDifference = compare(picture);
+            if (m_lastDifference.empty()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
     }
@@ -391,22 +404,10 @@ protected:
         std::this_thread::sleep_for(1000ms);
         ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
         recordPeak("peak_rss_in_game");
-        const auto console = [&](const char* command) {
-            input.Chord(XK_Alt_L, XK_grave);
-            std::this_thread::sleep_for(500ms);
-            input.Type(command);
-            input.Key(XK_Return);
-            input.Chord(XK_Alt_L, XK_grave);
-        };
-        const std::string mark = "Version-7 scene after the map build: ";
-        const auto count = [&] {
-            const std::string log = m_link.Log();
-            size_t n = 0;
-            for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++n;
-            return n;
-        };
-        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 1; }, std::chrono::seconds(90))) << m_link.Log();
+        // Each switch typed once the console has opened, and the console
+        // closed once the switch's map build is over (the console takes no
+        // keys while it lasts, which on a loaded machine is seconds).
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, true));
         {
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_village", picture));
@@ -414,16 +415,14 @@ protected:
         recordPeak("peak_rss_version7");
         ASSERT_TRUE(alive());
         if (!backAndForth) return;
-        ASSERT_NO_FATAL_FAILURE(console("userenderer"));
-        std::this_thread::sleep_for(3000ms);
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, false));
         ASSERT_TRUE(alive()) << m_link.Log();
         {
             // The classic scene draws the village again.
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_classic_again", picture));
         }
-        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 2; }, std::chrono::seconds(90))) << m_link.Log();
+        ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, true));
         {
             tvk::test::RgbaImage picture;
             ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_again", picture));
@@ -858,9 +857,9 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     std::this_thread::sleep_for(2000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("15_released"));
     ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("15_released", kInGameStrayPixels));
+    // The menu the right click opened, once the client has taken the click.
     input.RightClick(x - kBoxX + 417, 300);
-    std::this_thread::sleep_for(800ms);
-    EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
+    EXPECT_EQ(WaitForMenu(world, "Walk here"), "2 | Cancel  | Walk here ");
 }
 
 // A line said with a colour and an effect ("flash1:wave:"), once with the
@@ -2174,17 +2173,17 @@ protected:
     // The switcher with the run's worlds against its golden (name), the
     // frame's left edge at x.
     void ExpectTheRunsSwitcher(int x, const std::string& name = "27_world_switcher") {
-        tvk::test::RgbaImage picture;
-        ASSERT_TRUE(m_link.Screenshot(name, picture));
         tvk::test::GoldenTolerance tolerance;
         tolerance.channelTolerance = 8;
         tolerance.strayPixels = 40;
         tolerance.ignored = {{x + kSwitcherBoxX, kSwitcherBoxY, 30, kSwitcherBoxStep * kSwitcherBoxes},
                              InFrame(kDefaultWorldNumber, x)};
-        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
-                                                     tolerance),
-                  "");
+        ASSERT_NO_FATAL_FAILURE(TakeUntilSame(name, [&](const tvk::test::RgbaImage& picture) {
+            return tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                      std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
+                                                      tolerance);
+        }));
+        EXPECT_EQ(m_lastDifference, "");
     }
     // Whether the switcher's default-world line reads text, the frame's
     // left edge at x: the text's glyphs in the small font, letter for

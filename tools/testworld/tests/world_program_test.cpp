@@ -315,6 +315,11 @@ TEST(TestWorldProgram, ASilentConfigurationAddressTakesTheRequestAndNeverAnswers
         [&] { return world.Log().find("testworld: config: connection taken, never answered") != std::string::npos; },
         std::chrono::seconds(30)))
         << world.Log();
+    // The request's arrival is said once, however many reads it takes.
+    EXPECT_TRUE(tvk::test::WaitFor(
+        [&] { return world.Log().find("testworld: config: request read, never answered") != std::string::npos; },
+        std::chrono::seconds(30)))
+        << world.Log();
     // Neither an answer nor a close comes while the client waits.
     pollfd p = {fd, POLLIN, 0};
     EXPECT_EQ(::poll(&p, 1, 1500), 0);
