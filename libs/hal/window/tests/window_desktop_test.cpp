@@ -990,7 +990,9 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
             window.GetWindowSavePositionData(record);
             EXPECT_EQ(SavedValues(record), recordBefore) << "the full screen's record under the new manager";
             EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "the full screen saved";
-            if (c.managerStoppedAtTheLeave) ASSERT_TRUE(Desktop().PauseManager());
+            if (c.managerStoppedAtTheLeave) {
+                ASSERT_TRUE(Desktop().PauseManager());
+            }
             LeaveFullScreen(window, native, c.leftByTheWindow);
             if (c.managerStoppedAtTheLeave) {
                 // The window's events pumped meanwhile, as a running
