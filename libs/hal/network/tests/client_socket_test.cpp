@@ -390,7 +390,9 @@ TEST(ClientSocket, WaitReadableEndsOnBytesOnInterruptOrAfterItsTime) {
     EXPECT_TRUE(test::WaitUntilBlockedIn(tid, test::PollCalls()));
     EXPECT_TRUE(socket.Interrupt(&error));
     EXPECT_TRUE(test::WaitFor([&] { return woke.load() != -2; }));
-    if (woke.load() == -2) EXPECT_EQ(write(remote, "y", 1), 1);  // ends a wait the interrupt did not
+    if (woke.load() == -2) {
+        EXPECT_EQ(write(remote, "y", 1), 1);  // ends a wait the interrupt did not
+    }
     waiter.join();
     EXPECT_EQ(woke.load(), 1);
     EXPECT_EQ(socket.Read(&byte, 1, &error), 0u);
