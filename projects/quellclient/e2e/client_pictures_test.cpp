@@ -39,6 +39,11 @@
 // and Ann carrying a crate from the tile beside her ("/ann?carry"):
 //  18. while the merge lasts, the crate drawn with her,
 //  19. once it is over, the tile empty;
+// then the tree by the gate beside her ("/ann?merge"):
+//  30. before: its trunk drawn, its menu "Chop down Tree",
+//  31. while the merge lasts, the tree drawn with her,
+//  32. 13 s and 30 s after it began, the tree standing again (the picture
+//      of 19), its menu "Chop down Tree" again;
 // and, for an administrator who switches the scene from the console
 // ("userenderer mw7"):
 //  20. the village drawn by the version-7 engine,
@@ -143,6 +148,15 @@ constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0
 // slabs beside it have 0x19 or more).
 constexpr tvk::test::GoldenTolerance::Rect kCrateTile {488, 220, 40, 36};
 bool IsCrateSide(const uint8_t* p) { return p[2] <= 0x16 && p[0] >= 0x60 && p[0] > p[1] + 16; }
+// From there too, the tree by the pen's gate, in front of Ann: its trunk's
+// box, a point low on the trunk (clear of Ann) and the trunk's olive brown
+// as light shades it (the gate's slabs beside it are brighter and redder,
+// the grass greener, the crate's sides hardly blue).
+constexpr tvk::test::GoldenTolerance::Rect kGateTreeTrunk {466, 160, 48, 100};
+constexpr int kGateTreeX = 483, kGateTreeY = 240;
+bool IsTrunk(const uint8_t* p) {
+    return p[0] >= 0x60 && p[0] < 0xA8 && p[1] < p[0] && p[1] * 100 >= p[0] * 84 && p[2] >= 0x17 && p[2] <= 0x30;
+}
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
 // The right-click menu opens with its heading where the pointer is: its
 // first entry (an option) is 25 pixels under the pointer, its third (with
@@ -461,10 +475,10 @@ protected:
     // Has the client run the world's probe script and waits for what it
     // logs: the player's tile ("3200, 3200"), the chat effects variable's
     // value, the public chat ("<count>: <name>: <newest line>"), the game's
-    // messages ("<count>: <newest text>") and the menu ("<count> | <verb>
-    // <name> ...").
+    // messages ("<count>: <newest text>"), the client's loop cycle and the
+    // menu ("<count> | <verb> <name> ...").
     struct Probe {
-        std::string tile, chatEffects, chat, game, menu;
+        std::string tile, chatEffects, chat, game, clock, menu;
     };
     Probe RunProbe(const tvk::test::TestWorld& world) {
         auto count = [this] {
@@ -492,6 +506,7 @@ protected:
         probe.chatEffects = last("probe chateffects ");
         probe.chat = last("probe chat ");
         probe.game = last("probe game ");
+        probe.clock = last("probe clock ");
         probe.menu = last("probe menu ");
         return probe;
     }
@@ -921,8 +936,10 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
 
 // Ann carries a crate from the empty tile beside her (zone message 7): while
 // the merge lasts she is drawn with it, over its tile and hers; once it is
-// over the tile is empty again.
-TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnds) {
+// over the tile is empty again. Then she carries the tree by the gate, which
+// the world put there: drawn with her while it lasts, and once it is over
+// the tree stands again, drawn and in its menu.
+TEST_F(ClientPictures, AnnCarryingALocationIsDrawnWithItUntilTheMergeEndsThenTheTileIsAsBefore) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs());
     ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
@@ -947,6 +964,55 @@ TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnd
     ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("19_crate_put_down", kInGameStrayPixels));
     ASSERT_TRUE(m_link.Screenshot("19_crate", picture)) << m_link.Log();
     EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "the crate after the merge";
+
+    // 30. The tree by the gate, before: its trunk, and its menu.
+    const tvk::test::GoldenTolerance::Rect trunk = InFrame(kGateTreeTrunk, frameX);
+    const size_t standing = CountPixelsWhere(picture, trunk, IsTrunk);
+    EXPECT_GT(standing, 1500u) << "the tree's trunk before Ann carries it";
+    const std::string treeMenu = "4 | Cancel  | Examine <col=00ffff>Tree | Walk here  | Chop down <col=00ffff>Tree";
+    const auto menuOnTheTree = [&] {
+        input.Hover(frameX + kGateTreeX, kGateTreeY);
+        std::this_thread::sleep_for(500ms);
+        input.RightClick(frameX + kGateTreeX, kGateTreeY);
+        EXPECT_EQ(WaitForMenu(world, "Chop down <col=00ffff>Tree"), treeMenu);
+        // Left by the pointer over the sky, the menu closes.
+        input.Hover(frameX + 400, 60);
+        EXPECT_TRUE(tvk::test::WaitFor([&] { return RunProbe(world).menu.find("Tree") == std::string::npos; },
+                                       std::chrono::seconds(20), std::chrono::milliseconds(200)))
+            << "the menu stays open";
+    };
+    ASSERT_NO_FATAL_FAILURE(menuOnTheTree());
+
+    // 31. Carried: drawn with her while the merge lasts, the real one hidden.
+    EXPECT_NE(world.HttpGet("/ann?merge").find("200"), std::string::npos);
+    const auto merged = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WorldLogShows(world, "Ann merges with the location", std::chrono::seconds(30))) << world.Log();
+    // The probe runs after the merge came in: the merge ends at most its
+    // cycles past this clock.
+    const long long mergedBy = std::atoll(RunProbe(world).clock.c_str());
+    ASSERT_GT(mergedBy, 0);
+    // Her model holds the tree's, drawn a little behind where it stood.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("31_ann_carries_tree", kInGameStrayPixels));
+    ASSERT_TRUE(m_link.Screenshot("31_tree", picture)) << m_link.Log();
+    EXPECT_GT(CountPixelsWhere(picture, trunk, IsTrunk) * 4, standing) << "the tree Ann carries";
+
+    // 32. 13 s on, once the client's clock is past the merge's cycles, and
+    // again at 30 s: the tree stands again, drawn where it stood (the scene
+    // as after the crate) and in its menu.
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        return std::atoll(RunProbe(world).clock.c_str()) > mergedBy + tvk::testworld::WorldScript::MERGE_CYCLES + 2;
+    }, std::chrono::seconds(60), std::chrono::milliseconds(500))) << "the merge's cycles never passed";
+    std::this_thread::sleep_until(merged + std::chrono::seconds(13));
+    ASSERT_TRUE(m_link.Screenshot("32_tree_13s", picture)) << m_link.Log();
+    EXPECT_GE(CountPixelsWhere(picture, trunk, IsTrunk) * 10, standing * 8) << "the tree 13 s after the merge began";
+    std::this_thread::sleep_until(merged + std::chrono::seconds(30));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("32_tree_stands_again", std::string(TVK_E2E_GOLDEN_DIR) +
+                                          "/19_crate_put_down.png", kInGameStrayPixels));
+    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_TRUE(m_link.Screenshot("32_tree_30s", picture)) << m_link.Log();
+    EXPECT_GE(CountPixelsWhere(picture, trunk, IsTrunk) * 10, standing * 8) << "the tree 30 s after the merge began";
+    ASSERT_NO_FATAL_FAILURE(menuOnTheTree());
 }
 
 // An administrator in game opens the developer console with Alt and the

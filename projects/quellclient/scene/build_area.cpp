@@ -101,11 +101,13 @@ void BuildArea::ClearZone() {
             ObjStackChanged(x, z);
         }
     }
-    // What the server changed in the zone is restored at the next tick.
+    // What the server changed in the zone is restored at the next tick, to
+    // what stood before any change (the server sends what lasts again).
     for (LocChange& change : m_locChanges) {
         if (change.level == level && change.x >= m_zoneBaseX && change.x < m_zoneBaseX + 8 &&
             change.z >= m_zoneBaseZ && change.z < m_zoneBaseZ + 8) {
             change.endDelay = 0;
+            change.keepsLasting = false;
         }
     }
 }

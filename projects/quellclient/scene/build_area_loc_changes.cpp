@@ -31,6 +31,12 @@ LocChange& BuildArea::LocChangeCreate(int32_t level, int32_t x, int32_t z, int32
         LocChangeSetOld(added);
         m_locChanges.push_back(added);
         change = &m_locChanges.back();
+    } else if (endDelay > 0 && change->endDelay == LocChange::NONE) {
+        // For a while over what lasts (a merge hiding a location the server
+        // put there): what lasts stands again when the while is over.
+        change->KeepLasting();
+    } else if (endDelay == LocChange::NONE) {
+        change->keepsLasting = false;
     }
     // A record already there keeps the old location it found first and its
     // sequence.
@@ -68,6 +74,8 @@ void BuildArea::LocChangeDoQueue() {
     for (auto it = m_locChanges.begin(); it != m_locChanges.end();) {
         LocChange& c = *it;
         if (c.endDelay > 0) --c.endDelay;
+        // What lasted under it is placed again, as a new change is.
+        if (c.endDelay == 0 && c.keepsLasting) c.BackToLasting();
         if (c.endDelay == 0) {
             // Put back what stood there, once its models are in.
             if (c.oldId < 0 || ClientBuild::ChangeLocAvailable(c.oldId, c.oldShape)) {
@@ -81,7 +89,10 @@ void BuildArea::LocChangeDoQueue() {
                 (c.newId < 0 || ClientBuild::ChangeLocAvailable(c.newId, c.newShape))) {
                 LocChangeUnchecked(c.level, c.layer, c.x, c.z, c.newId, c.newRotation, c.newShape, c.sequence);
                 c.startDelay = -1;
-                if (c.OldIsNew()) {
+                // Old and new alike end the change, unless a lasting one is
+                // to come back after it (a merge hiding a location the
+                // server put on a tile that was empty).
+                if (!c.keepsLasting && c.OldIsNew()) {
                     it = m_locChanges.erase(it);
                     continue;
                 }

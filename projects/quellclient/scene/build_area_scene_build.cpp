@@ -175,7 +175,10 @@ void BuildArea::OnLoadLocations(const std::vector<LocInfo>& placed) {
 }
 
 void BuildArea::LocChangePostBuildCorrect() {
+    // A change for a while ends with the build; one laid over a lasting
+    // change leaves that one, placed again as every lasting change is.
     for (auto it = m_locChanges.begin(); it != m_locChanges.end();) {
+        if (it->endDelay != -1 && it->keepsLasting) it->BackToLasting();
         if (it->endDelay != -1) {
             it = m_locChanges.erase(it);
             continue;

@@ -24,6 +24,7 @@
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
+#include "quellmark/vd2lib/constants/loc_shape.h"
 #include "testworld/world_messages/zone_messages.h"
 
 namespace tvk::quellmark {
@@ -640,6 +641,115 @@ TEST_F(ClientZoneSceneTest, AMergedLocationGoesToItsPlayerAndHidesTheRealOneMean
     const LocChange hidden = client().FindLocChange(0, 10, 10, -1);
     ASSERT_TRUE(hidden.found) << "the real location is hidden while the player carries it";
     EXPECT_EQ(hidden.layer, 2);
+}
+
+// A location merged into a player is hidden while the merge lasts and
+// stands again when its time is up, at its own rotation and shape, whether
+// the map's build or a zone message put it there, and however many merges
+// came over it; one a zone message placed keeps its record (with the options
+// the message gave it), as it had before the merge.
+TEST_F(ClientZoneSceneTest, AMergedLocationStandsAgainAtItsOwnRotationAndShapeWhenTheMergeEnds) {
+    EnterArea(400, 400);
+    client().GetPlayerTable().CreatePlayer(5);
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    enum class Placed { BY_THE_BUILD, BY_A_ZONE_MESSAGE };
+    struct Case {
+        const char* name;
+        Placed placed;
+        int32_t id, shape, rotation;
+        int merges;  // the second while the first lasts
+    };
+    const Case cases[] = {
+        {"a tree of the build", Placed::BY_THE_BUILD, TREE, 10, 1, 1},
+        {"a wall of the build", Placed::BY_THE_BUILD, WALL, 0, 2, 1},
+        {"a tree of a zone message", Placed::BY_A_ZONE_MESSAGE, TREE, 10, 3, 1},
+        {"a wall of a zone message", Placed::BY_A_ZONE_MESSAGE, WALL, 0, 1, 1},
+        {"a tree of a zone message merged twice", Placed::BY_A_ZONE_MESSAGE, TREE, 10, 2, 2},
+        {"a tree of the build merged twice", Placed::BY_THE_BUILD, TREE, 10, 1, 2},
+    };
+    constexpr uint8_t kOptions = 5;
+    constexpr int32_t kStart = 2, kEnd = 8;
+    int zone = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each in a zone of its own, on tile (2, 2) of it.
+        const int32_t baseX = 8 * ++zone, baseZ = 8, x = baseX + 2, z = baseZ + 2;
+        const int32_t layer = constants::LocShape::ToLayer(c.shape);
+        auto code = [&] { return layer == 0 ? scene.WallType(0, x, z) : scene.SceneType(0, x, z); };
+        if (c.placed == Placed::BY_THE_BUILD) {
+            client().LocChangeUnchecked(0, layer, x, z, c.id, c.rotation, c.shape, -1);
+        } else {
+            Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+                  zone::EnclosedUpdate(baseX, baseZ, {zone::LocAddChange(2, 2, c.id, c.shape, c.rotation, kOptions)}));
+            Tick();
+        }
+        ASSERT_NE(code(), 0);
+        ZoneMessage m = zone::LocMerge(2, 2, c.id, c.shape, c.rotation, 5, 0, 0, 0, 1, kStart, kEnd);
+        for (int merge = 0; merge < c.merges; ++merge) {
+            QueueZone(baseX, baseZ, m);
+            Tick();
+            for (int tick = 0; tick < kStart + 1; ++tick) Tick();
+            EXPECT_EQ(code(), 0) << "hidden while merge " << merge << " lasts";
+        }
+        for (int tick = kStart + 2; tick < kEnd - 1; ++tick) Tick();
+        EXPECT_EQ(code(), 0) << "hidden until the merge's end";
+        Tick();
+        Tick();
+        EXPECT_NE(code(), 0) << "stands again";
+        if (code() == 0) continue;
+        EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(code()), c.id);
+        const int32_t info = scene.TypeCode2(0, x, z, code());
+        EXPECT_EQ(info & 0x1F, c.shape);
+        EXPECT_EQ((info >> 6) & 3, c.rotation);
+        const LocChange record = client().FindLocChange(0, x, z, c.id);
+        EXPECT_EQ(record.found, c.placed == Placed::BY_A_ZONE_MESSAGE);
+        if (record.found) {
+            EXPECT_EQ(record.enabledOps, kOptions);
+            EXPECT_EQ(record.endDelay, -1);
+        }
+        EXPECT_FALSE(client().FindLocChange(0, x, z, -1).found) << "nothing left hiding it";
+        // And it stays.
+        for (int tick = 0; tick < kEnd; ++tick) Tick();
+        EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(code()), c.id);
+    }
+}
+
+// While a merge lasts, a full zone update gives the zone back to the map:
+// what the zone messages put there goes with it (the server sends it again).
+// A rebuild drops the merge's hiding instead: the location a zone message
+// placed stands again at once, as the map's own does.
+TEST_F(ClientZoneSceneTest, AFullZoneUpdateOrARebuildWhileAMergeLastsLeavesWhatTheyLeave) {
+    EnterArea(400, 400);
+    client().GetPlayerTable().CreatePlayer(5);
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    const auto merged = [&](int32_t baseX) {
+        Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+              zone::EnclosedUpdate(baseX, 8, {zone::LocAddChange(2, 2, TREE, 10, 1)}));
+        Tick();
+        ASSERT_NE(scene.SceneType(0, baseX + 2, 10), 0);
+        QueueZone(baseX, 8, zone::LocMerge(2, 2, TREE, 10, 1, 5, 0, 0, 0, 1, 0, 50));
+        Tick();
+        Tick();
+        Tick();
+        ASSERT_EQ(scene.SceneType(0, baseX + 2, 10), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(merged(8));
+    Queue(ServerProt::UPDATE_ZONE_FULL_FOLLOWS, zone::ZoneBase(8, 8));
+    Tick();
+    Tick();
+    EXPECT_EQ(scene.SceneType(0, 10, 10), 0) << "the map had nothing there";
+    EXPECT_TRUE(client().GetBuildArea().GetLocChanges().empty());
+
+    ASSERT_NO_FATAL_FAILURE(merged(16));
+    m_engine.triggers.clear();
+    ASSERT_NO_FATAL_FAILURE(EnterArea(400, 400));
+    Tick();
+    ASSERT_NE(scene.SceneType(0, 18, 10), 0) << "the zone message's tree after the rebuild";
+    EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(scene.SceneType(0, 18, 10)), TREE);
+    EXPECT_EQ((scene.TypeCode2(0, 18, 10, scene.SceneType(0, 18, 10)) >> 6) & 3, 1);
+    EXPECT_TRUE(client().FindLocChange(0, 18, 10, TREE).found);
+    for (int tick = 0; tick < 60; ++tick) Tick();
+    EXPECT_NE(scene.SceneType(0, 18, 10), 0) << "and stays after the merge's time";
 }
 
 TEST_F(ClientZoneTest, ObjectStacksShowInTheSceneUntilEmpty) {
