@@ -52,10 +52,22 @@ CredentialStore& CredentialStore::Platform() {
     return store;
 }
 
+void CredentialStore::NameOwnFile(const std::string& what, const Filename& file) {
+    std::lock_guard<std::mutex> lock(m_ownFilesLock);
+    for (const auto& named : m_ownFiles)
+        if (named.second == file) return;
+    m_ownFiles.emplace_back(what, file);
+}
+
 void CredentialStore::MarkSilent() const {
-    if (!m_serviceSilent.exchange(true))
-        LOG_WARN("The secret service gave no answer within %d ms: secrets are kept in %s for the rest of the run",
-                 secretservice::CALL_LIMIT_MS, m_file.c_str());
+    if (m_serviceSilent.exchange(true)) return;
+    std::string where = m_file.c_str();
+    {
+        std::lock_guard<std::mutex> lock(m_ownFilesLock);
+        for (const auto& [what, file] : m_ownFiles) where += ", " + what + " in " + file.c_str();
+    }
+    LOG_WARN("The secret service gave no answer within %d ms: for the rest of the run secrets are kept in %s",
+             secretservice::CALL_LIMIT_MS, where.c_str());
 }
 
 bool CredentialStore::StoreInFile(const std::string& service, const std::string& account,

@@ -11,8 +11,10 @@
 // the service once the service takes it.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hal/file/filename.h"
 
@@ -50,6 +52,10 @@ public:
     const Filename& GetFile() const { return m_file; }
     // The secret service gave no answer in time: the file alone serves.
     bool IsServiceSilent() const { return m_serviceSilent.load(); }
+    // A caller that keeps what it would give the service in a file of its
+    // own once the service is given up names it here (what, and where), so
+    // that the line saying the service was given up names it too.
+    void NameOwnFile(const std::string& what, const Filename& file);
 
 private:
     bool UsesService() const { return m_backend == SECRET_SERVICE && !m_serviceSilent.load(); }
@@ -62,6 +68,8 @@ private:
     Backend m_backend;
     Filename m_file;
     mutable std::atomic<bool> m_serviceSilent {false};
+    mutable std::mutex m_ownFilesLock;  // guards m_ownFiles
+    std::vector<std::pair<std::string, Filename>> m_ownFiles;
 };
 
 }  // namespace tvk

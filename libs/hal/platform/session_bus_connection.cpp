@@ -41,13 +41,13 @@ Connection::~Connection() {
     Close();
 }
 
-DBusMessage* Connection::Call(DBusMessage* call, int limitMs) {
+DBusMessage* Connection::Call(DBusMessage* call, int limitMs, int boundMs) {
     DBusError error;
     dbus_error_init(&error);
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(m_connection, call, limitMs, &error);
     if (reply == nullptr && dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY)) {
         // The bus library's own words list every cause but this one's.
-        m_error = "no answer within " + std::to_string(limitMs) + " ms";
+        m_error = "no answer within " + std::to_string(boundMs != 0 ? boundMs : limitMs) + " ms";
     } else if (reply == nullptr) {
         m_error = error.message != nullptr ? error.message : "no reply";
     }

@@ -32,9 +32,10 @@ public:
 
     // Sends the call (it stays the caller's) and waits up to limitMs for its
     // reply, which the caller then owns; null when none came in time ("no
-    // answer within N ms") or the reply is an error, with Error saying
-    // which.
-    DBusMessage* Call(DBusMessage* call, int limitMs);
+    // answer within N ms", N the bound this wait is the rest of: boundMs,
+    // or limitMs where that is 0) or the reply is an error, with Error
+    // saying which.
+    DBusMessage* Call(DBusMessage* call, int limitMs, int boundMs = 0);
 
 private:
     void Close();

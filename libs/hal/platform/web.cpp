@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,27 +28,65 @@ constexpr const char* OPEN_URI = "org.freedesktop.portal.OpenURI";
 // asked for), so only a portal that hangs or is still starting takes longer.
 constexpr int PORTAL_LIMIT_MS = 5000;
 
+// How long xdg-open's own answer is waited for. One that fails (no browser
+// or handler: "no method available") ends within a fraction of a second;
+// one that found a browser hands the page over and ends, or, on a desktop
+// it does not know, runs the browser itself and stays until it is closed.
+// So one still running after this long has opened the page: it is left to
+// run, never signalled (the browser may be its child), and reaped whenever
+// it ends; how it ends then says nothing of the page.
+constexpr int OPENER_LIMIT_MS = 10000;
+
+// The one line a page that neither opener opened leaves: it names both.
+void SayNotOpened(const std::string& openerError, const std::string& portalError) {
+    LOG_WARN("Could not open a web page: xdg-open: %s; the desktop portal: %s", openerError.c_str(),
+             portalError.c_str());
+}
+
 // Starts the desktop's opener directly (no shell) with the address as its
 // only argument, in the environment the client was given (without the
 // preload a store client may have put there for the client alone); false,
 // with the reason, when it could not be started.
-bool StartOpener(const std::string& url, std::string& error) {
+bool StartOpener(const std::string& url, pid_t& pid, std::string& error) {
     std::vector<char*> environment;
     for (char* entry : sessionbus::GivenEnvironment())
         if (entry == nullptr || std::strncmp(entry, "LD_PRELOAD=", 11) != 0) environment.push_back(entry);
     char opener[] = "xdg-open";
     std::string address = url;
     char* argv[] = {opener, address.data(), nullptr};
-    pid_t pid = -1;
     const int failed = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environment.data());
     if (failed != 0) {
         error = std::strerror(failed);
         return false;
     }
-    // The opener may stay as long as the browser it starts; it is reaped
-    // whenever it ends, without holding anyone.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
+}
+
+enum class OpenerEnd { OPENED, FAILED, STILL_RUNNING };
+
+// Waits up to OPENER_LIMIT_MS for the started opener to end, reaping it
+// when it does: OPENED for exit status 0, FAILED, with how it ended, for
+// any other end.
+OpenerEnd AwaitOpener(pid_t pid, std::string& failure) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(OPENER_LIMIT_MS);
+    std::chrono::milliseconds step {1};
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return OpenerEnd::OPENED;
+            failure = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                        : "ended by signal " + std::to_string(WTERMSIG(status));
+            return OpenerEnd::FAILED;
+        }
+        // Reaped elsewhere, or ended unseen (the process ignores its
+        // children's ends): how cannot be known, and nothing said it failed.
+        if (ended < 0 && errno != EINTR) return OpenerEnd::OPENED;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return OpenerEnd::STILL_RUNNING;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, end - now));
+        step = std::min(step * 2, std::chrono::milliseconds(50));
+    }
 }
 
 // Hands the address to the portal's opener on the bus at the address, all
@@ -72,8 +113,9 @@ bool AskPortal(const std::string& bus, const std::string& url, std::string& erro
     dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &uri);
     dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &options);
     dbus_message_iter_close_container(&it, &options);
+    // What is left of the bound; a time-out names the bound itself.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    DBusMessage* reply = connection.Call(call, std::max<int>(1, static_cast<int>(left.count())));
+    DBusMessage* reply = connection.Call(call, std::max<int>(1, static_cast<int>(left.count())), PORTAL_LIMIT_MS);
     dbus_message_unref(call);
     if (reply == nullptr) {
         error = connection.Error();
@@ -81,6 +123,14 @@ bool AskPortal(const std::string& bus, const std::string& url, std::string& erro
     }
     dbus_message_unref(reply);
     return true;
+}
+
+// The portal, once xdg-open could not open the page; where there is no
+// bus, or the portal does not take the address, the one line says so.
+void OpenThroughPortal(const std::optional<std::string>& bus, const std::string& url, const std::string& openerError) {
+    std::string portalError = "no session bus";
+    if (bus && AskPortal(*bus, url, portalError)) return;
+    SayNotOpened(openerError, portalError);
 }
 
 }  // namespace
@@ -113,22 +163,36 @@ bool Web::ValidateURL(const std::string& url) {
 bool Web::OpenURL(const std::string& url, bool external) {
     (void)external;
     if (ValidateURL(url)) return false;
+    // The bus's address is read here, where the environment is the
+    // caller's; what follows runs on a thread of its own, so that nobody
+    // waits on the opener or the bus.
+    const char* announced = sessionbus::AnnouncedAddress();
+    const std::optional<std::string> bus = announced != nullptr ? std::optional<std::string>(announced) : std::nullopt;
+    pid_t opener = -1;
     std::string openerError;
-    if (StartOpener(url, openerError)) return true;
-    // No opener: the desktop's portal, asked from a thread of its own so
-    // that nobody waits on the bus; the address of the bus is read here,
-    // where the environment is the caller's.
-    const char* address = sessionbus::AnnouncedAddress();
-    if (address == nullptr) {
-        LOG_WARN("Could not open a web page: xdg-open: %s; the desktop portal: no session bus", openerError.c_str());
+    if (StartOpener(url, opener, openerError)) {
+        std::thread([opener, url, bus] {
+            std::string failure;
+            switch (AwaitOpener(opener, failure)) {
+                case OpenerEnd::OPENED:
+                    return;
+                case OpenerEnd::STILL_RUNNING:
+                    LOG_INFO("xdg-open still runs after %d ms: the page is taken as opened", OPENER_LIMIT_MS);
+                    ::waitpid(opener, nullptr, 0);
+                    return;
+                case OpenerEnd::FAILED:
+                    OpenThroughPortal(bus, url, failure);
+                    return;
+            }
+        }).detach();
+        return true;
+    }
+    // No opener, and no bus either: known at once that nothing will open.
+    if (!bus) {
+        SayNotOpened(openerError, "no session bus");
         return false;
     }
-    std::thread([bus = std::string(address), url, openerError] {
-        std::string portalError;
-        if (!AskPortal(bus, url, portalError))
-            LOG_WARN("Could not open a web page: xdg-open: %s; the desktop portal: %s", openerError.c_str(),
-                     portalError.c_str());
-    }).detach();
+    std::thread([bus, url, openerError] { OpenThroughPortal(bus, url, openerError); }).detach();
     return true;
 }
 

@@ -19,13 +19,15 @@ public:
     // "http://" nor "https://" (case-sensitive) or holds control characters.
     static bool ValidateURL(const std::string& url);
     // Hands an address that passes ValidateURL to the desktop's opener
-    // (xdg-open) as one argument, without a shell; where that cannot be
-    // started, to the desktop portal's OpenURI on the announced session bus,
-    // asked from a thread of its own and given up after a few seconds. The
-    // flag (external browser) changes nothing here. True when the opener was
-    // started or the portal is being asked (whether it took the address is
-    // known only later: a portal that did not is logged, as is no opener and
-    // no bus at all, which is false).
+    // (xdg-open) as one argument, without a shell, and waits for its answer
+    // on a thread of its own, a few seconds at most (one still running then
+    // has opened the page). Where it cannot be started, or ends with a
+    // failure, the desktop portal's OpenURI on the announced session bus is
+    // asked, from that thread, and given up after a few seconds. The flag
+    // (external browser) changes nothing here. True when the opener was
+    // started or the portal is being asked: how that ends is known only
+    // later, and a page neither opened is logged, as is no opener and no
+    // bus at all, which is false.
     static bool OpenURL(const std::string& url, bool external);
     static bool OpenURLOverlaid(const std::string& url) { return OpenURL(url, false); }
 };

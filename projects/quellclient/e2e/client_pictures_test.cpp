@@ -322,19 +322,6 @@ protected:
                   "");
     }
 
-    // The login box's words (the box's left at x in the window), read from
-    // grabs until they hold text, for up to 10 s; what was read last.
-    std::string WaitForTheBoxToRead(int x, const std::string& text) {
-        std::string read;
-        tvk::test::WaitFor([&] {
-            tvk::test::RgbaImage picture;
-            if (!m_link.Screenshot("login_box", picture)) return false;
-            read = tvk::test::ReadTextWithOcr(picture, x, kBoxY, 360, 200);
-            return read.find(text) != std::string::npos;
-        }, std::chrono::seconds(10), std::chrono::milliseconds(100));
-        return read;
-    }
-
     // Started against the world, the title screen opened and settled, and
     // the client's window found.
     void StartToTheTitleScreen(const tvk::test::TestWorld& world, XInput& input) {

@@ -37,6 +37,7 @@
 #include "cachegen/fixture_builder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
+#include "ocr_text.h"
 #include "png_read.h"
 #include "spawn_program.h"
 #include "tcp_test_listener.h"
@@ -647,10 +648,9 @@ protected:
         EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
     }
 
-    // Once the title screen has settled, the login box's "Existing User",
-    // the terms' "Accept", a name and the world's password. x is then the
-    // login box's left edge in the window.
-    void TypeTheLogin(XInput& input, int& x) {
+    // Once the title screen has settled, the client's window found; x is
+    // then the login box's left edge in the window.
+    void WaitForTheSettledTitleScreen(XInput& input, int& x) {
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
         std::this_thread::sleep_for(2500ms);
         ASSERT_TRUE(input.Ok());
@@ -658,6 +658,13 @@ protected:
         tvk::test::RgbaImage title;
         ASSERT_TRUE(m_link.Screenshot("title", title));
         x = FrameOffset(title) + kBoxX;
+    }
+
+    // Once the title screen has settled, the login box's "Existing User",
+    // the terms' "Accept", a name and the world's password. x is then the
+    // login box's left edge in the window.
+    void TypeTheLogin(XInput& input, int& x) {
+        ASSERT_NO_FATAL_FAILURE(WaitForTheSettledTitleScreen(input, x));
         ClickAndTypeTheLogin(input, x, 0);
     }
 
@@ -702,6 +709,19 @@ protected:
                 }
             return yellow >= 4 && last - first <= 2;
         }, 20s, 40ms);
+    }
+
+    // The login box's words (the box's left at x in the window), read from
+    // grabs until they hold text, for up to 10 s; what was read last.
+    std::string WaitForTheBoxToRead(int x, const std::string& text) {
+        std::string read;
+        tvk::test::WaitFor([&] {
+            tvk::test::RgbaImage picture;
+            if (!m_link.Screenshot("login_box", picture)) return false;
+            read = tvk::test::ReadTextWithOcr(picture, x, kBoxY, 360, 200);
+            return read.find(text) != std::string::npos;
+        }, std::chrono::seconds(10), std::chrono::milliseconds(100));
+        return read;
     }
 
     // From loading to the game, through the login typed.

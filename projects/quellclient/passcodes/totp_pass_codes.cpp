@@ -61,6 +61,8 @@ TotpPassCodes::TotpPassCodes(const Filename& folder, CredentialStore* secrets)
     : m_file(folder / VovoVodur3Cache::GetPrefFilePostfix(FILE_SUFFIX)),
       m_legacyFile(folder / VovoVodur3Cache::GetPrefFilePostfix("")),
       m_secrets(secrets) {
+    // Where the codes go once the secret service is given up (SaveToFile).
+    if (m_secrets != nullptr) m_secrets->NameOwnFile("the pass codes", m_file);
     Load();
 }
 

@@ -344,6 +344,13 @@ TEST_F(QuellClientProgram, OnASessionBusWithNoOrASilentSecretServiceItReachesIts
         if (silent) {
             EXPECT_TRUE(bus.StandInStarted(SECRETS));
             EXPECT_EQ(LinesWith(output, {GAVE_UP.c_str()}), 1u) << output;
+            // It names the bound, the store's file and the pass codes' own,
+            // which is the one the start wrote.
+            const std::string said = "gave no answer within 1000 ms: for the rest of the run secrets are kept in " +
+                                     m_home / "Torvik/credentials.dat" + ", the pass codes in " +
+                                     m_home / "Torvik/Quellmark/preferences_totp.dat" + "\r\n";
+            EXPECT_NE(output.find(said), std::string::npos) << output;
+            EXPECT_TRUE(tvk::test::PathExists(m_home / "Torvik/Quellmark/preferences_totp.dat"));
         } else {
             EXPECT_LE(LinesWith(output, {"No secret service on the session bus"}), 1u) << output;
             EXPECT_EQ(LinesWith(output, {"[WARN]", "ecret service"}), 0u) << output;

@@ -41,6 +41,9 @@ TEST(CredentialStoreOnABus, ASilentSecretServiceIsGivenUpAtItsBoundAndTheFileKee
     EXPECT_FALSE(bus.StandInStarted(SECRETS));  // asking the bus starts nothing
 
     CredentialStore store(CredentialStore::SECRET_SERVICE, Filename(folder / "credentials.dat"));
+    // A caller's own file, named twice (as by two of its objects).
+    store.NameOwnFile("the codes", Filename(folder / "codes.dat"));
+    store.NameOwnFile("the codes", Filename(folder / "codes.dat"));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(store.Store("svc", "ann", "pw"));
     // Well before the bus library's own 25 s.
@@ -54,6 +57,15 @@ TEST(CredentialStoreOnABus, ASilentSecretServiceIsGivenUpAtItsBoundAndTheFileKee
     EXPECT_TRUE(store.Remove("svc", "bob"));
     EXPECT_EQ(log.Count("gave no answer"), 1u);
     EXPECT_EQ(log.Count("[WARN]"), 1u);
+    // The line names the bound and the files that serve in the service's
+    // place, as they are.
+    const std::string said = "The secret service gave no answer within 1000 ms: for the rest of the run secrets are "
+                             "kept in " + folder / "credentials.dat" + ", the codes in " + folder / "codes.dat";
+    for (const std::string& line : log.Lines()) {
+        if (line.find("gave no answer") != std::string::npos) {
+            EXPECT_TRUE(line.ends_with(said)) << line;
+        }
+    }
 
     // The file holds what the service did not take.
     const CredentialStore file{Filename(folder / "credentials.dat")};

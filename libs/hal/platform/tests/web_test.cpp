@@ -21,6 +21,8 @@ using test::PortalPeer;
 
 // The one line a page that could not be opened leaves: it names both.
 constexpr const char* NOT_OPENED = "Could not open a web page: xdg-open: No such file or directory; the desktop portal: ";
+// The same, after an xdg-open that ran and failed.
+constexpr const char* OPENER_FAILED = "Could not open a web page: xdg-open: exited with status 3; the desktop portal: ";
 // Longer than any wait of the opener's on the portal.
 constexpr std::chrono::seconds PORTAL_SETTLED {30};
 
@@ -108,9 +110,8 @@ TEST(PlatformWeb, OpenURLOverlaidOpensInTheBrowser) {
     EXPECT_EQ(arg, "http://example.com/");
 }
 
-// No opener on PATH, and a portal on the test's own bus that takes every
-// address.
-class PlatformWebPortal : public ::testing::Test {
+// A portal on the test's own bus that takes every address.
+class PlatformWebOnABus : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bus.Ok());
@@ -119,9 +120,59 @@ protected:
 
     test::PrivateSessionBus bus;
     PortalPeer portal {PortalPeer::Answer::CHOOSE};
-    test::NoOpener none;
     test::LogCapture log;
 };
+
+// And no opener on PATH.
+class PlatformWebPortal : public PlatformWebOnABus {
+protected:
+    test::NoOpener none;
+};
+
+using Opener = test::FakeOpener::Behaviour;
+
+// An xdg-open that ran and failed (as on a desktop with xdg-utils but no
+// browser) has not opened the page: the portal is asked, after it, once.
+// One that opened it leaves the portal alone. Either is reaped.
+TEST_F(PlatformWebOnABus, AFailingOpenerFallsBackToThePortalOnceAndOneThatOpensDoesNot) {
+    {
+        SCOPED_TRACE("xdg-open fails");
+        test::FakeOpener opener(Opener::FAILS);
+        const std::string url = "https://example.com/account?a=1&b=2";
+        ASSERT_TRUE(Web::OpenURL(url, true));
+        ASSERT_TRUE(test::WaitFor([&] { return portal.OpenedUris().size() == 1; }));
+        EXPECT_TRUE(opener.Ran());  // first
+        EXPECT_EQ(portal.OpenedUris()[0].uri, url);
+        EXPECT_TRUE(opener.WaitReaped());
+        usleep(200 * 1000);  // a second call would have come by now
+        EXPECT_EQ(portal.OpenedUris().size(), 1u);
+        EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+    }
+    {
+        SCOPED_TRACE("xdg-open opens the page");
+        test::FakeOpener opener(Opener::OPENS);
+        ASSERT_TRUE(Web::OpenURLOverlaid("https://example.com/opened"));
+        EXPECT_TRUE(opener.WaitReaped());
+        usleep(200 * 1000);  // a wrongly made call would have reached the portal by now
+        EXPECT_EQ(portal.OpenedUris().size(), 1u);
+        EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+    }
+}
+
+// An xdg-open still running at its bound (one that waits for the browser
+// it started) has opened the page: it is left running, not signalled, the
+// portal is not asked, and it is reaped when it ends, however it ends.
+TEST_F(PlatformWebOnABus, AnOpenerStillRunningAtItsBoundIsTakenAsOpenedAndReapedWhenItEnds) {
+    test::FakeOpener opener(Opener::STAYS);
+    ASSERT_TRUE(Web::OpenURL("https://example.com/account", true));
+    ASSERT_TRUE(test::WaitFor([&] { return log.Count("xdg-open still runs after 10000 ms") == 1; }, PORTAL_SETTLED));
+    EXPECT_TRUE(opener.Running());
+    opener.LetGo();
+    EXPECT_TRUE(opener.WaitReaped());
+    usleep(200 * 1000);  // a wrongly made call would have reached the portal by now
+    EXPECT_TRUE(portal.OpenedUris().empty());
+    EXPECT_EQ(log.Count("Could not open a web page"), 0u);
+}
 
 TEST_F(PlatformWebPortal, WithoutAnOpenerTheAddressGoesToThePortal) {
     const std::string url = "https://example.com/p?q=a b;touch${IFS}pwned&r=$(id)'\"|x";
@@ -175,7 +226,8 @@ TEST(PlatformWeb, OpenURLGivesUpAPortalThatNeverAnswersWithoutHoldingTheCaller) 
             EXPECT_EQ(portal->OpenedUris()[0].uri, "https://example.com/account");
         }
         EXPECT_TRUE(test::WaitFor([&] { return log.Count(NOT_OPENED) == 1; }, PORTAL_SETTLED));
-        EXPECT_EQ(log.Count(std::string(NOT_OPENED) + "no answer within"), 1u);
+        // The bound named is the one the wait had, not what was left of it.
+        EXPECT_EQ(log.Count(std::string(NOT_OPENED) + "no answer within 5000 ms"), 1u);
         EXPECT_EQ(log.Count("Could not open a web page"), 1u);
     }
 }
@@ -195,6 +247,22 @@ TEST(PlatformWeb, OpenURLWithNeitherOpenerNorPortalSaysSoOnce) {
         EXPECT_EQ(log.Count(std::string(NOT_OPENED) + "no session bus"), 1u);
         EXPECT_EQ(log.Count("Could not open a web page"), 1u);
         if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    }
+    {
+        SCOPED_TRACE("xdg-open fails, no session bus");
+        const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::optional<std::string> saved = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        test::FakeOpener opener(test::FakeOpener::Behaviour::FAILS);
+        test::LogCapture log;
+        // Started, so under way; that it failed is known later.
+        EXPECT_TRUE(Web::OpenURL("https://example.com/account", true));
+        if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+        EXPECT_TRUE(test::WaitFor([&] { return log.Count(std::string(OPENER_FAILED) + "no session bus") == 1; },
+                                  PORTAL_SETTLED));
+        EXPECT_TRUE(opener.WaitReaped());
+        usleep(200 * 1000);  // a second line would have come by now
+        EXPECT_EQ(log.Count("Could not open a web page"), 1u);
     }
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "a bus without a portal" : "a bus that cannot be reached");

@@ -33,6 +33,13 @@ Bytes FileOf(int32_t version, const std::vector<std::pair<int32_t, int32_t>>& pa
     return out;
 }
 
+std::vector<std::string> WarnLines(const test::LogCapture& log) {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines())
+        if (line.find("[WARN]") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 class TotpPassCodesTest : public ::testing::Test {
 protected:
     Filename Folder() const { return Filename(m_folder.Path().c_str()); }
@@ -233,6 +240,7 @@ TEST_F(TotpPassCodesTest, WithASilentSecretServiceTheCodesStayInTheirOwnFile) {
     test::PrivateSessionBus bus({test::Activatable{"org.freedesktop.secrets", ""}});
     ASSERT_TRUE(bus.Ok());
     CredentialStore secrets(CredentialStore::SECRET_SERVICE, Filename((m_folder / "secrets.dat").c_str()));
+    test::LogCapture log;
     {
         TotpPassCodes codes(Folder(), &secrets);
         EXPECT_TRUE(secrets.IsServiceSilent());
@@ -240,6 +248,12 @@ TEST_F(TotpPassCodesTest, WithASilentSecretServiceTheCodesStayInTheirOwnFile) {
         codes.MainLogic();
     }
     EXPECT_EQ(Read(OwnPath()), FileOf(1, {{9, 99}}));
+    // The one line that says so names the file the codes went to.
+    const std::vector<std::string> said = WarnLines(log);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].ends_with("gave no answer within 1000 ms: for the rest of the run secrets are kept in " +
+                                  (m_folder / "secrets.dat") + ", the pass codes in " + OwnPath()))
+        << said[0];
     TotpPassCodes next(Folder(), nullptr);
     EXPECT_EQ(next.GetTotpPassCode(9), 99);
 }
