@@ -48,12 +48,7 @@ void SayWhereTheExitRuns() {
 void HoldTheStartUntilTheAskerWaits() {
     g_startHeld = true;
     if (!test::WaitFor([] { return g_askingThread.load() != 0; })) Say("nothing asked to end");
-    const std::vector<long> waits = {
-#ifdef SYS_pause
-        SYS_pause,
-#endif
-        SYS_ppoll, SYS_rt_sigsuspend};
-    if (!test::WaitUntilBlockedIn(g_askingThread.load(), waits)) Say("the asking thread does not wait");
+    if (!test::WaitUntilBlockedIn(g_askingThread.load(), test::PauseCalls())) Say("the asking thread does not wait");
     g_startHeld = false;
 }
 

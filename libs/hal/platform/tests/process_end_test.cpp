@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "blocked_in.h"
 #include "hal/thread/thread.h"
@@ -52,13 +51,8 @@ void SayWhereTheExitRuns() {
         process_end::End(6);
     });
     if (!test::WaitFor([] { return g_handedOver.load() >= 0; })) fprintf(stderr, "nothing handed over\n");
-    const std::vector<long> waits = {
-#ifdef SYS_pause
-        SYS_pause,
-#endif
-        SYS_ppoll, SYS_rt_sigsuspend};
     if (g_handedOverOn.load() != asker) fprintf(stderr, "handed over on another thread\n");
-    if (!test::WaitUntilBlockedIn(asker, waits)) fprintf(stderr, "the asker does not wait\n");
+    if (!test::WaitUntilBlockedIn(asker, test::PauseCalls())) fprintf(stderr, "the asker does not wait\n");
     fprintf(stderr, "handed over %d\n", g_handedOver.load());
     thread.Detach();
     process_end::End(g_handedOver.load() + 10);
