@@ -74,7 +74,8 @@ public:
     // the order of a close (the logic thread joined, the GPU objects released
     // on the thread that owns them), and the process then ends with
     // `exitCode`. For a stop the program decides on itself, never std::exit
-    // from another thread.
+    // from another thread: the process ends on its process thread
+    // (hal/platform/process_end.h, for an end that cannot wait for a stop).
     void RequestStop(int32_t exitCode);
     // The window's close requests come this way, as main-thread events.
     void RunOnAppThread(const AppThreadTask& task) override;

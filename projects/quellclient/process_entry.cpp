@@ -5,14 +5,19 @@
 // creates, runs and destroys the application object and is the render
 // thread; the application object starts the "Logic thread".
 //
-// A terminate request (SIGTERM, SIGINT) asks the application to stop at its
-// next update, waits for the app thread to finish its whole shut-down and
-// exits with the application's exit code. An application that stops by
-// itself (its window closed, a frame limit) asks the process thread the same
-// way once it is destroyed. A failed start-up is reported and ends the
-// process at once with exit code 1; so does a display that goes away, once
-// the application has stopped, or 1 s after the loss is said if the stop
-// has not ended by then (a thread stuck in the display's library).
+// The process ends on the process thread only (process_end.h). A terminate
+// request (SIGTERM, SIGINT) asks the application to stop at its next
+// update, waits for the app thread to finish its whole shut-down and exits
+// with the application's exit code. An application that stops by itself
+// (its window closed, a frame limit) tells the process thread once it is
+// destroyed, and a failed start-up once it is reported; the process then
+// ends the same way, a failed start with exit code 1. An end the app thread
+// or another decides at once (the usage text) is handed to the process
+// thread with its exit code, and the process ends without waiting for the
+// thread that asked, which waits for it. A display that goes away ends the
+// process with exit code 1 once the application has stopped, or 1 s after
+// the loss is said if the stop has not ended by then (a thread stuck in the
+// display's library).
 #include "quellclient/process_entry.h"
 
 #include <fcntl.h>
@@ -32,6 +37,7 @@
 #include "framework/system_init_params.h"
 #include "hal/paths/system_paths.h"
 #include "hal/platform/no_session_bus_launched.h"
+#include "hal/platform/process_end.h"
 #include "hal/system/callstack/crash_handler.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread.h"
@@ -41,29 +47,45 @@
 
 namespace {
 
-// Terminate requests reach the process thread through a pipe: the signal
-// handler (on whichever thread the signal lands) and the app thread each
-// write one byte. No signal mask is changed, so programs the client starts
-// (a browser for a link) get the usual signals.
+// What reaches the process thread, one byte each through a pipe: terminate
+// requests from the signal handler (on whichever thread the signal lands),
+// the app thread's end, and an end handed over. No signal mask is changed,
+// so programs the client starts (a browser for a link) get the usual
+// signals.
+enum ProcessNote : char { TERMINATE_REQUEST = 1, APP_THREAD_ENDED = 2, END_HANDED_OVER = 3 };
 int g_terminatePipe[2] = {-1, -1};
 
-void RequestTermination() {
-    const char byte = 1;
-    // A full pipe already holds a request.
+void Tell(ProcessNote note) {
+    const char byte = note;
+    // Only a process thread that has stopped reading fills the pipe.
     (void)!::write(g_terminatePipe[1], &byte, 1);
 }
 
 void OnTerminateSignal(int) {
     const int savedErrno = errno;
-    RequestTermination();
+    Tell(TERMINATE_REQUEST);
     errno = savedErrno;
+}
+
+// The exit code of the first end handed over; later ones find the process
+// ending already.
+std::atomic<int> g_handedOverCode {-1};
+
+void HandOverEnd(int exitCode) {
+    int none = -1;
+    if (g_handedOverCode.compare_exchange_strong(none, exitCode)) Tell(END_HANDED_OVER);
 }
 
 // g_pApp is written by the app thread and used by the process thread; the
 // lock makes the hand-off safe: the pointer is cleared under it before the
-// object is destroyed, and the process thread queues its event under it.
+// object is destroyed, and the process thread queues its event under it,
+// once. A terminate request that came before there was an application
+// object waits under it (g_stopWaiting) for the object, which asks again
+// once it is made.
 std::mutex g_appLock;
 tvk::BaseApp* g_pApp = nullptr;
+bool g_stopQueued = false;
+bool g_stopWaiting = false;
 std::unique_ptr<tvk::Thread> g_mainThread;
 tvk::SystemInitParams g_initParams;
 std::atomic<int> g_exitCode {1};
@@ -84,6 +106,7 @@ private:
 };
 
 tvk::BaseApp* (*g_createApp)() = nullptr;
+void (*g_appThreadStartedHook)() = nullptr;
 void (*g_checkArguments)(const tvk::SystemInitParams&) = nullptr;
 
 tvk::BaseApp* CreateAppInstanceCallback() {
@@ -132,7 +155,7 @@ void MainLoop() {
         if (tvk::window_thread::Init(&refusedDriver)) return true;
         // A display lost has been said already.
         if (!tvk::display_connection::IsDisplayLost()) SayNoDisplay(refusedDriver);
-        RequestTermination();
+        Tell(APP_THREAD_ENDED);
         return false;
     };
     const bool videoStarted = tvk::window_thread::IsVideoSystemStartedEarly();
@@ -141,6 +164,7 @@ void MainLoop() {
     {
         std::lock_guard<std::mutex> lock(g_appLock);
         g_pApp = app;
+        if (g_stopWaiting) Tell(TERMINATE_REQUEST);
     }
     if (videoStarted && !becomeWindowThread()) return;
     app->SetAppRunning(true);
@@ -155,7 +179,7 @@ void MainLoop() {
         } else if (!tvk::display_connection::IsDisplayLost()) {
             LOG_ERROR("The client could not start; exiting");
         }
-        RequestTermination();
+        Tell(APP_THREAD_ENDED);
         return;
     }
     FrameTimer timer;
@@ -172,26 +196,55 @@ void MainLoop() {
     }
     DestroyAppInstanceCallback(app);
     tvk::window_thread::Shutdown();
-    RequestTermination();
+    Tell(APP_THREAD_ENDED);
 }
 
-// The process thread's answer to a terminate request.
-[[noreturn]] void Terminate() {
-    {
-        std::lock_guard<std::mutex> lock(g_appLock);
-        if (g_pApp != nullptr) {
-            g_pApp->QueueMainThreadEvent([](tvk::BaseApp* app) { app->SetAppRunning(false); });
-        }
-    }
-    if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Join();
+// Process thread: the process's end.
+[[noreturn]] void EndProcess(int exitCode) {
     if (tvk::display_connection::IsDisplayLost()) {
-        // The application has shut down in order; the libraries' own exit
-        // handlers would close the broken display connection and wait on
-        // it for ever.
+        // The libraries' own exit handlers would close the broken display
+        // connection and wait on it for ever.
         std::fflush(nullptr);
-        ::_exit(g_exitCode.load());
+        ::_exit(exitCode);
     }
-    std::exit(g_exitCode.load());
+    std::exit(exitCode);
+}
+
+// Process thread: a terminate request asks the application to stop; one
+// that comes before there is an application object waits for it.
+void AskTheApplicationToStop() {
+    std::lock_guard<std::mutex> lock(g_appLock);
+    if (g_stopQueued) return;
+    if (g_pApp == nullptr) {
+        g_stopWaiting = true;
+        return;
+    }
+    g_stopQueued = true;
+    g_pApp->QueueMainThreadEvent([](tvk::BaseApp* app) { app->SetAppRunning(false); });
+}
+
+// Process thread, for ever: what the pipe brings. The app thread's end is
+// waited for (a stop in order, a failed start); an end handed over is not:
+// the thread that asked for it waits for the process to end.
+[[noreturn]] void ServeTheProcessNotes() {
+    for (;;) {
+        pollfd request {g_terminatePipe[0], POLLIN, 0};
+        if (::poll(&request, 1, -1) <= 0 || (request.revents & POLLIN) == 0) continue;
+        char notes[64];
+        const ssize_t count = ::read(g_terminatePipe[0], notes, sizeof notes);
+        bool appThreadEnded = false;
+        bool terminate = false;
+        for (ssize_t i = 0; i < count; ++i) {
+            if (notes[i] == END_HANDED_OVER) EndProcess(g_handedOverCode.load());
+            appThreadEnded = appThreadEnded || notes[i] == APP_THREAD_ENDED;
+            terminate = terminate || notes[i] == TERMINATE_REQUEST;
+        }
+        if (appThreadEnded) {
+            if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Join();
+            EndProcess(g_exitCode.load());
+        }
+        if (terminate) AskTheApplicationToStop();
+    }
 }
 
 }  // namespace
@@ -217,12 +270,14 @@ void RunProcess(int argc, char** argv, BaseApp* (*createApp)(), void (*checkArgu
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // This is the process thread: the ends the others decide come here.
+    tvk::process_end::SetHandOver(&HandOverEnd);
 
     // A lost display ends the process within 2 s: the stop gets one, the
     // rest is for a loaded machine to schedule and tear the process down.
     tvk::display_connection::EndWithinAfterLoss(1000);
-    // An exit from any thread (the usage text exits on the app thread)
-    // releases the app thread's object without waiting for it.
+    // An end handed over leaves the app thread waiting for it: the exit
+    // releases the thread's object without a join.
     std::atexit([] {
         if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Detach();
         g_mainThread.reset();
@@ -235,12 +290,11 @@ void RunProcess(int argc, char** argv, BaseApp* (*createApp)(), void (*checkArgu
     tvk::window_thread::StartVideoSystemEarly([] {
         g_mainThread = std::make_unique<tvk::Thread>();
         g_mainThread->Start("Main", nullptr, &MainLoop);
+        if (g_appThreadStartedHook != nullptr) g_appThreadStartedHook();
     });
-
-    for (;;) {
-        pollfd request {g_terminatePipe[0], POLLIN, 0};
-        if (::poll(&request, 1, -1) > 0 && (request.revents & POLLIN) != 0) Terminate();
-    }
+    ServeTheProcessNotes();
 }
+
+void SetAppThreadStartedHookForTesting(void (*hook)()) { g_appThreadStartedHook = hook; }
 
 }  // namespace tvk::quellclient

@@ -33,6 +33,15 @@ inline const std::vector<long>& SleepCalls() {
         SYS_clock_nanosleep};
     return calls;
 }
+// A wait for a signal (pause, sigsuspend).
+inline const std::vector<long>& PauseCalls() {
+    static const std::vector<long> calls = {
+#ifdef SYS_pause
+        SYS_pause,
+#endif
+        SYS_ppoll, SYS_rt_sigsuspend};
+    return calls;
+}
 // A lock's or a condition's wait.
 inline const std::vector<long>& FutexCalls() {
     static const std::vector<long> calls = {SYS_futex};

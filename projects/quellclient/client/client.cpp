@@ -9,6 +9,7 @@
 
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
+#include "hal/platform/process_end.h"
 #include "hal/platform/system_details.h"
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
@@ -144,7 +145,7 @@ void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
 
 void Client::Usage() {
     LOG_INFO("%s", USAGE_TEXT);
-    std::exit(1);
+    process_end::End(1);
 }
 
 bool Client::Main(const std::vector<std::string>& args) {

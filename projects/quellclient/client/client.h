@@ -93,7 +93,8 @@ public:
     void Init() override;
     // App thread: takes the assembled arguments or ends the process through Usage(), so it only returns true.
     bool Main(const std::vector<std::string>& args);
-    // Logs the usage text and ends the process with exit code 1.
+    // Logs the usage text and ends the process with exit code 1: on the
+    // process thread, the calling thread waiting for it (process_end.h).
     [[noreturn]] static void Usage();
     // Logic thread, once, from the game shell's Run.
     void MainInit(tvk::input::Input* input, tvk::input::InputHandler* handler) override;

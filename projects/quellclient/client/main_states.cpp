@@ -1,11 +1,10 @@
 // Entering a main state and the per-tick loop.
 #include "quellclient/client/main_states.h"
 
-#include <cstdlib>
-
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
 #include "framework/base_app.h"
+#include "hal/platform/process_end.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
@@ -86,7 +85,7 @@ void MainStates::EndProcess(int32_t exitCode) {
         app->RequestStop(exitCode);
         return;
     }
-    std::exit(exitCode);
+    process_end::End(exitCode);
 }
 
 void MainStates::Tick() {

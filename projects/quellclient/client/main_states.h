@@ -30,7 +30,7 @@ public:
     // up): its ticks do nothing from now on, and the application is asked to
     // stop in the order of a close, the process then ending with `exitCode`.
     // Without an application (a tool driving the client alone) nothing owns
-    // a render thread, and the process ends here.
+    // a render thread, and the process ends now (process_end.h).
     void EndProcess(int32_t exitCode);
     bool IsEnding() const { return m_ending; }
     // Whether the render device was ready at this tick's start.
