@@ -72,7 +72,8 @@ TEST(SanitizerLog, AChildsReportGoesToTheProgramsFolderWithTheExcuseItDeclared) 
         if (freopen(output.c_str(), "w", stderr) == nullptr) _exit(2);
         if (!ExpectSanitizerReport("heap-use-after-free")) _exit(2);
         char* block = new char[16];
-        char* volatile freed = block;
+        // A volatile write: no optimiser drops it as a dead store.
+        volatile char* freed = block;
         delete[] block;
         freed[3] = 1;
         _exit(0);
