@@ -219,12 +219,45 @@ fi
 # every program would compile its shaders again.
 tests_env=(env HOME="$run_folder/home" TMPDIR="$run_folder/tmp" DBUS_SESSION_BUS_ADDRESS="$bus_address"
   XDG_DATA_DIRS="$bus_folder/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-  MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$PWD/mesa-shader-cache}")
-python3 "$top/tools/test_leftovers.py" x-snapshot "$run_folder/x-files-before.txt"
+  MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$PWD/mesa-shader-cache}"
+  TVK_RUN_X_SERVERS="$run_folder/x-servers")
+# Each X server the run starts is named there (the test support's, a file a
+# server: tools/testsupport/window_manager.h; xvfb-run's, by x-record
+# below): the check of what the tests left counts only their files, and
+# never touches another program's X files.
+mkdir -m 1777 "$run_folder/x-servers"
+chmod 1777 "$run_folder/x-servers"
+# Under a sanitizer every process the tests start writes its reports into
+# the run's folder instead of onto its output: a report of a child whose
+# test passed (a death test's child, a program a test ran and did not read)
+# is heard too. Each test program makes a folder of its own there and names
+# it in every sanitizer's log path, for itself and whatever it starts
+# (tools/testsupport/test_seal.cpp); a process outside any test program
+# writes into the folder itself. The file is named by the process's program
+# and id. After the tests, tools/sanitizer_reports.py names each report's
+# test and process, and the run fails on any it does not find declared by
+# its test.
+sanitizer_reports=
+if [ $sanitize = ON ] || [ $tsan = ON ]; then
+  sanitizer_reports=$run_folder/sanitizer
+  mkdir -m 1777 "$sanitizer_reports"
+  chmod 1777 "$sanitizer_reports"
+  log="log_path='$sanitizer_reports/report':log_exe_name=1"
+  if [ $sanitize = ON ]; then
+    tests_env+=(ASAN_OPTIONS="$ASAN_OPTIONS:$log" LSAN_OPTIONS="$LSAN_OPTIONS:$log"
+      UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}$log")
+  else
+    tests_env+=(TSAN_OPTIONS="$TSAN_OPTIONS:$log")
+  fi
+  tests_env+=(TVK_SANITIZER_REPORTS="$sanitizer_reports")
+  # Each test's command, by which its program's folder names it.
+  "${tests_env[@]}" ctest --show-only=json-v1 "$@" > tests.json
+fi
 
 tests_start=$(date +%s.%N)
 tests_status=0
-xvfb=("${tests_env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
+xvfb=("${tests_env[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset"
+  python3 "$top/tools/test_leftovers.py" x-record "$run_folder/x-servers")
 rm -f tests-passed-on-rerun.txt first-run.xml rerun.xml
 # Each test's output is kept whole (up to 4 MiB, then its head and tail) in
 # first-run.xml, so that a failure can be told by what it printed.
@@ -249,7 +282,8 @@ fi
 # the output and in tests-passed-on-rerun.txt, so that flakes stay visible.
 failed_list=Testing/Temporary/LastTestsFailed.log
 if [ $tests_status -ne 0 ] && [ -s $failed_list ]; then
-  python3 "$top/tools/failed_tests.py" first-run.xml $failed_list > failed-first-run.txt
+  python3 "$top/tools/failed_tests.py" first-run.xml $failed_list ${sanitizer_reports:+"$sanitizer_reports" tests.json} \
+    > failed-first-run.txt
   reports=$(grep -c '^report|' failed-first-run.txt || true)
   others=$(grep -c '^other|' failed-first-run.txt || true)
   grep '^tracer|' failed-first-run.txt > rerun.txt || true
@@ -287,6 +321,26 @@ if [ $tests_status -ne 0 ] && [ -s $failed_list ]; then
   fi
   rm -f failed-first-run.txt rerun.txt
 fi
+# Every process's sanitizer reports, whatever its test's result: kept in
+# sanitizer-reports/ of the build folder, with each test program's command.
+rm -rf sanitizer-reports sanitizer-reports.txt
+if [ -n "$sanitizer_reports" ]; then
+  sanitizer_status=0
+  python3 "$top/tools/sanitizer_reports.py" check "$sanitizer_reports" tests.json "$PWD/sanitizer-reports" \
+    > sanitizer-reports.txt || sanitizer_status=$?
+  for kind in excused:"expected by their tests, who said so (excused)" tracer:"the leak check's tracer died (its test's result decides)" \
+    note:"no report, a sanitizer's message"; do
+    if grep -q "^${kind%%:*}|" sanitizer-reports.txt; then
+      echo "== NOTE: sanitizer files of the tests' processes, ${kind#*:}:"
+      grep "^${kind%%:*}|" sanitizer-reports.txt | cut -d'|' -f2- | sed 's/|/: /g; s/^/   /'
+    fi
+  done
+  if [ $sanitizer_status -ne 0 ]; then
+    echo "== FAILED: sanitizer reports of the tests' processes (whole in $build/sanitizer-reports/):"
+    grep '^report|' sanitizer-reports.txt | cut -d'|' -f2- | sed 's/|/: /g; s/^/   /'
+    tests_status=1
+  fi
+fi
 echo "tests=$(awk "BEGIN { print $(date +%s.%N) - $tests_start }")" >> ci-build-times.txt
 if [ $tests_status -ne 0 ]; then
   status=$tests_status
@@ -301,7 +355,7 @@ fi
 end_run_bus
 leftovers_status=0
 python3 "$top/tools/test_leftovers.py" check "$run_folder" "$bus_address" $$ \
-  "$run_folder/x-files-before.txt" first-run-failed.txt > "$run_folder/leftovers.txt" || leftovers_status=$?
+  "$run_folder/x-servers" first-run-failed.txt > "$run_folder/leftovers.txt" || leftovers_status=$?
 # A test that failed (killed at its time-out, say) has its own result, run
 # again above: what it left is named, ended and removed, and fails nothing
 # by itself.

@@ -15,7 +15,12 @@ leftover is named, and then ended or removed.
              is the user's
   x-files    an X server's lock file (/tmp/.X<n>-lock) naming a process
              gone, or a socket's file (/tmp/.X11-unix/X<n>) nothing listens
-             on, that was not there before the run; each is removed
+             on, of an X server the run started: the test support names each
+             server it starts in the run's folder (TVK_RUN_X_SERVERS, a file
+             a server: its number, the processes its lock may name, its
+             socket file's identity), and so does the run for its own; each
+             is removed. Another program's X files, stale or not, made
+             during the run or before, are neither blamed nor touched
   failed     what a test that failed in the first run left (a test killed at
              its time-out leaves its program's folder, and what it started
              runs on): the folder under the run's TMPDIR, whose "command"
@@ -28,16 +33,19 @@ Usage: test_leftovers.py subreaper <program> [<argument>...]
          makes this process its descendants' subreaper (an orphan below it
          becomes its child, not init's) and runs the program in its place,
          which keeps that; TVK_RUN_SUBREAPER then holds the process's pid
-       test_leftovers.py x-snapshot <file>
-         writes the X files there now, one a line
+       test_leftovers.py x-record <X servers folder> <program> [<argument>...]
+         names the X server of DISPLAY (xvfb-run's, the run's own) in the
+         folder, then runs the program in its place
        test_leftovers.py check <run folder> <bus address> <the run's pid>
-                         <x-snapshot> [<the first run's failed tests, CTest's names>]
+                         <X servers folder> [<the first run's failed tests, CTest's names>]
          prints "<kind>|<what>" a leftover; the status is 1 when any but
          "failed" ones
        test_leftovers.py --self-test
 """
+import contextlib
 import ctypes
 import fnmatch
+import io
 import glob
 import os
 import shutil
@@ -48,14 +56,96 @@ import sys
 import tempfile
 import time
 
-_X_FILES = ['/tmp/.X*-lock', '/tmp/.X11-unix/X*']
+_X_FILES = ['tmp/.X*-lock', 'tmp/.X11-unix/X*']
 
 
-def x_files():
+def x_files(root='/'):
     found = []
     for pattern in _X_FILES:
-        found.extend(glob.glob(pattern))
+        found.extend(glob.glob(os.path.join(root, pattern)))
     return sorted(found)
+
+
+def _display_number(path):
+    """The display number an X file is of, or None."""
+    name = os.path.basename(path)
+    number = name[2:-5] if name.endswith('-lock') else name[1:]
+    return int(number) if number.isdigit() else None
+
+
+def read_x_servers(folder):
+    """{display number: [record]} of the servers the run started; a record
+    is {'pids': set, 'socket': (device, inode, change time in ns) or None,
+    'seal': the test program's folder or ''}."""
+    servers = {}
+    for path in glob.glob(os.path.join(folder, '*')) if folder else []:
+        record = {'pids': set(), 'socket': None, 'seal': ''}
+        number = None
+        try:
+            with open(path) as record_file:
+                for line in record_file:
+                    key, _, value = line.rstrip('\n').partition(' ')
+                    if key == 'display':
+                        number = int(value)
+                    elif key == 'pid':
+                        record['pids'].add(int(value))
+                    elif key == 'socket':
+                        record['socket'] = tuple(int(field) for field in value.split())
+                    elif key == 'seal':
+                        record['seal'] = value
+        except (OSError, ValueError):
+            continue
+        if number is not None:
+            servers.setdefault(number, []).append(record)
+    return servers
+
+
+def record_x_server(folder, display, root='/'):
+    """Names the server of the display in the folder as the test support
+    does (tools/testsupport/window_manager.h): the pid its lock file names,
+    its socket file's identity."""
+    number = display.lstrip(':').split('.')[0]
+    if not number.isdigit():
+        return False
+    lines = ['display %s' % number]
+    try:
+        with open(os.path.join(root, 'tmp/.X%s-lock' % number)) as lock:
+            lines.append('pid %d' % int(lock.read().strip()))
+    except (OSError, ValueError):
+        pass
+    try:
+        made = os.stat(os.path.join(root, 'tmp/.X11-unix/X%s' % number))
+        lines.append('socket %d %d %d' % (made.st_dev, made.st_ino, made.st_ctime_ns))
+    except OSError:
+        pass
+    descriptor, _ = tempfile.mkstemp(prefix='X%s-' % number, dir=folder)
+    with os.fdopen(descriptor, 'w') as record:
+        record.write('\n'.join(lines) + '\n')
+    return True
+
+
+def run_x_file(path, servers):
+    """The record of the run's server whose file this is, or None: a lock
+    naming a process the record names, a socket file that is the very one
+    the server made (the same inode, made at the same moment; the number
+    may have been another program's since)."""
+    number = _display_number(path)
+    for record in servers.get(number, []) if number is not None else []:
+        if path.endswith('-lock'):
+            try:
+                with open(path) as lock:
+                    if int(lock.read().strip()) in record['pids']:
+                        return record
+            except (OSError, ValueError):
+                pass
+        elif record['socket']:
+            try:
+                made = os.stat(path)
+            except OSError:
+                continue
+            if (made.st_dev, made.st_ino, made.st_ctime_ns) == record['socket']:
+                return record
+    return None
 
 
 def _alive(pid):
@@ -237,7 +327,7 @@ def seal_test(seal, failed):
     return ''
 
 
-def check(run_folder, bus_address, root, snapshot, failed=()):
+def check(run_folder, bus_address, root, x_servers, failed=(), x_root='/'):
     leftovers = []
     failed = [name for name in failed if name]
     # The folders the failed tests' programs left, and whose each is.
@@ -259,18 +349,29 @@ def check(run_folder, bus_address, root, snapshot, failed=()):
     for path, name in failed_seals.items():
         leftovers.append('failed|%s: its folder %s' % (name, os.path.basename(path)))
         shutil.rmtree(path, ignore_errors=True)
-    with open(snapshot) as before_file:
-        before = set(line.strip() for line in before_file)
-    for path in x_files():
-        if path not in before and stale_x_file(path):
+    servers = read_x_servers(x_servers)
+    for path in x_files(x_root):
+        record = run_x_file(path, servers)
+        if record is None or not stale_x_file(path):
+            continue
+        if record['seal'] in failed_seals:
+            leftovers.append('failed|%s: %s' % (failed_seals[record['seal']], path))
+        else:
             leftovers.append('%s|%s' % ('failed' if failed else 'x-files', path))
-            try:
-                os.unlink(path)
-            except OSError:
-                pass
+        try:
+            os.unlink(path)
+        except OSError:
+            pass
     for line in leftovers:
         print(line)
     return 1 if any(not line.startswith('failed|') for line in leftovers) else 0
+
+
+def _dead_pid():
+    """The id of a process that has ended."""
+    child = subprocess.Popen(['true'])
+    child.wait()
+    return child.pid
 
 
 def _self_test():
@@ -342,6 +443,83 @@ def _self_test():
             lock.write('%10d\n' % 0x7ffffff0)
         if stale_x_file(folder + '/.X1-lock') or not stale_x_file(folder + '/.X2-lock'):
             failures.append('lock files told wrong')
+        # The X files: of the run's servers (recorded as the test support
+        # and the run record them), stale, blamed and removed; another
+        # program's beside them, stale or live, made before or during the
+        # run, some at numbers the run's servers had, neither blamed nor
+        # touched.
+        x_root = os.path.join(folder, 'x-root')
+        os.makedirs(os.path.join(x_root, 'tmp/.X11-unix'))
+        servers = os.path.join(folder, 'x-servers')
+        os.mkdir(servers)
+        gone = [_dead_pid() for _ in range(3)]
+        sockets = {}
+        os.chdir(os.path.join(x_root, 'tmp/.X11-unix'))
+        try:
+            for number, listen in [(20, False), (21, False), (6320, False), (6321, True), (22, False)]:
+                sockets[number] = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sockets[number].bind('X%d' % number)
+                if listen:
+                    sockets[number].listen(1)
+        finally:
+            os.chdir(here)
+        for number, pid in [(20, gone[0]), (23, os.getpid()), (6322, gone[1]), (24, gone[2])]:
+            with open(os.path.join(x_root, 'tmp/.X%d-lock' % number), 'w') as lock:
+                lock.write('%10d\n' % pid)
+        # 20: the run's xvfb-run server (its lock and socket); 21: a test's
+        # server that picks its own number (no lock), killed; 22: a number
+        # a test's server had, whose socket file another program made since;
+        # 23: a test holding a number by a lock naming itself, still alive;
+        # 24: a test's lock naming a process gone.
+        record_x_server(servers, ':20', x_root)
+        with open(os.path.join(servers, 'X21-a'), 'w') as record:
+            made = os.stat(os.path.join(x_root, 'tmp/.X11-unix/X21'))
+            record.write('display 21\npid %d\npid %d\nsocket %d %d %d\nseal %s\n' % (
+                gone[1], os.getpid(), made.st_dev, made.st_ino, made.st_ctime_ns, os.path.join(folder, 'tmp/s')))
+        with open(os.path.join(servers, 'X22-b'), 'w') as record:
+            record.write('display 22\npid %d\nsocket 1 2 3\n' % gone[1])
+        with open(os.path.join(servers, 'X23-c'), 'w') as record:
+            record.write('display 23\npid %d\n' % os.getpid())
+        with open(os.path.join(servers, 'X24-d'), 'w') as record:
+            record.write('display 24\npid 1\npid %d\n' % gone[2])
+        others = [os.path.join(x_root, path) for path in
+                  ['tmp/.X11-unix/X6320', 'tmp/.X11-unix/X6321', 'tmp/.X6322-lock', 'tmp/.X11-unix/X22',
+                   'tmp/.X23-lock']]
+        ours = sorted(os.path.join(x_root, path) for path in
+                      ['tmp/.X20-lock', 'tmp/.X11-unix/X20', 'tmp/.X11-unix/X21', 'tmp/.X24-lock'])
+        for failed, kind in [((), 'x-files'), (['lib.Some.Test'], 'failed')]:
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                status = check(folder, '', 0, servers, failed, x_root)
+            lines = sorted(line for line in printed.getvalue().splitlines() if line.startswith(kind + '|'))
+            if lines != sorted('%s|%s' % (kind, path) for path in ours) or status != (kind == 'x-files'):
+                failures.append('X files of the run, %s: %s (status %d)' % (kind, lines, status))
+            if any(os.path.exists(path) for path in ours):
+                failures.append('X files of the run left in place')
+            if not all(os.path.exists(path) for path in others):
+                failures.append('another program\'s X files touched')
+            # Made again for the failed run's turn.
+            for number, pid in [(20, gone[0]), (24, gone[2])]:
+                with open(os.path.join(x_root, 'tmp/.X%d-lock' % number), 'w') as lock:
+                    lock.write('%10d\n' % pid)
+            for number in (20, 21):
+                sockets[number].close()
+                os.chdir(os.path.join(x_root, 'tmp/.X11-unix'))
+                try:
+                    sockets[number] = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    sockets[number].bind('X%d' % number)
+                finally:
+                    os.chdir(here)
+            shutil.rmtree(servers)
+            os.mkdir(servers)
+            record_x_server(servers, ':20', x_root)
+            with open(os.path.join(servers, 'X21-a'), 'w') as record:
+                made = os.stat(os.path.join(x_root, 'tmp/.X11-unix/X21'))
+                record.write('display 21\nsocket %d %d %d\n' % (made.st_dev, made.st_ino, made.st_ctime_ns))
+            with open(os.path.join(servers, 'X24-d'), 'w') as record:
+                record.write('display 24\npid %d\n' % gone[2])
+        for opened in sockets.values():
+            opened.close()
         # A program's folder names its test by the filter it was given; a
         # variant's test is found without and with its variant.
         seal = os.path.join(folder, 'seal')
@@ -373,10 +551,9 @@ def main(args):
             return 1
         os.environ['TVK_RUN_SUBREAPER'] = str(os.getpid())
         os.execvp(args[1], args[1:])
-    if len(args) == 2 and args[0] == 'x-snapshot':
-        with open(args[1], 'w') as out:
-            out.writelines(path + '\n' for path in x_files())
-        return 0
+    if len(args) >= 3 and args[0] == 'x-record':
+        record_x_server(args[1], os.environ.get('DISPLAY', ''))
+        os.execvp(args[2], args[2:])
     if len(args) in (5, 6) and args[0] == 'check':
         failed = []
         if len(args) == 6:

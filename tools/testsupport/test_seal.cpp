@@ -25,6 +25,14 @@
 // its own unless TVK_KEEP_HOME says the given one is meant. Only the maker
 // removes the folder, so a forked child's exit leaves its parent's alone,
 // and a child killed before its end leaves nothing outside it.
+//
+// Where the run collects the sanitizers' reports (TVK_SANITIZER_REPORTS
+// names its folder: tools/test.sh --sanitize, --tsan), the program gets a
+// folder of its own there too, with its command, and every report of the
+// program and of every process it starts (which inherit the log path the
+// sanitizers' options now name) is written into it, named by the process's
+// program and id: a child's report whose test passed is still heard, and
+// the run tells whose test it was.
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -48,6 +56,10 @@ constexpr const char* kUsersServices[] = {
     "SESSION_MANAGER",          "SSH_AUTH_SOCK",        "GPG_AGENT_INFO",        "GNOME_KEYRING_CONTROL",
     "GNOME_KEYRING_PID",        "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID",
 };
+
+// The sanitizers' options a process reads at its start: each names the
+// same log path (whichever of them a runtime parses last decides).
+constexpr const char* kSanitizerOptions[] = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"};
 
 char g_folder[PATH_MAX];
 pid_t g_maker = 0;
@@ -88,11 +100,11 @@ void RemoveSeal() {
 }
 
 // The program's arguments, one a line, in the folder's "command": a folder
-// left by a program killed before its end (a test at its time-out) tells
-// the run's check which test it was.
-void WriteCommand(int argc, char** argv) {
+// left by a program killed before its end (a test at its time-out), or one
+// of sanitizer reports, tells the run's check which test it was.
+void WriteCommand(const char* folder, int argc, char** argv) {
     char path[PATH_MAX];
-    Join(path, g_folder, "command");
+    Join(path, folder, "command");
     const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) Refuse("make", path);
     for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
@@ -100,6 +112,51 @@ void WriteCommand(int argc, char** argv) {
         if (write(fd, argv[i], length) != ssize_t(length) || write(fd, "\n", 1) != 1) Refuse("write", path);
     }
     close(fd);
+}
+
+}  // namespace
+
+// The runtimes' own call: where this process's next report goes. Weak: a
+// build without a sanitizer has none.
+extern "C" void __sanitizer_set_report_path(const char* path) __attribute__((weak));
+
+namespace {
+
+// The run's reports folder gets one of the program's: its command, and the
+// log path ("<folder>/report", to which each runtime adds the program's
+// name and the process's id) in every sanitizer's options, for the
+// processes it starts, and for this one, whose runtime has read its
+// options already.
+void SendReportsTo(const char* reports, const char* program, int argc, char** argv) {
+    static char folder[PATH_MAX];
+    static char prefix[PATH_MAX];
+    if (snprintf(folder, sizeof folder, "%s/%.16s-XXXXXX", reports, program) >= int(sizeof folder)) {
+        errno = ENAMETOOLONG;
+        Refuse("make a folder in", reports);
+    }
+    if (mkdtemp(folder) == nullptr) Refuse("make", folder);
+    // A check run as another user writes its reports here too.
+    if (chmod(folder, 01777) != 0) Refuse("open", folder);
+    WriteCommand(folder, argc, argv);
+    Join(prefix, folder, "report");
+    // Quoted, so the path may hold the options' separators (a space, a
+    // colon); the quote itself it may not.
+    if (strchr(prefix, '\'') != nullptr) {
+        errno = EINVAL;
+        Refuse("name sanitizer logs in", folder);
+    }
+    for (const char* name : kSanitizerOptions) {
+        static char options[3 * PATH_MAX];
+        const char* given = getenv(name);
+        if (snprintf(options, sizeof options, "%s%slog_path='%s'", given != nullptr ? given : "",
+                     given != nullptr && *given != '\0' ? ":" : "", prefix) >= int(sizeof options)) {
+            errno = E2BIG;
+            Refuse("extend", name);
+        }
+        setenv(name, options, 1);
+    }
+    setenv("TVK_SANITIZER_LOG", prefix, 1);
+    if (__sanitizer_set_report_path != nullptr) __sanitizer_set_report_path(prefix);
 }
 
 void Seal(int argc, char** argv, char** environment) {
@@ -141,7 +198,9 @@ void Seal(int argc, char** argv, char** environment) {
     MakeFolder(temporary, 01777);
     MakeFolder(runtime, 0700);
 
-    WriteCommand(argc, argv);
+    WriteCommand(g_folder, argc, argv);
+    const char* reports = getenv("TVK_SANITIZER_REPORTS");
+    if (reports != nullptr && *reports != '\0') SendReportsTo(reports, program, argc, argv);
 
     if (getenv("TVK_KEEP_HOME") == nullptr) setenv("HOME", home, 1);
     setenv("TMPDIR", temporary, 1);

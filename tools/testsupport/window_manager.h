@@ -74,6 +74,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -671,9 +672,36 @@ private:
             m_name = ":" + number;
             // It listens before it says its number: its socket's file is there.
             m_socketFileMade = stat(SocketPath().c_str(), &m_socketFile) == 0;
+            RecordServer(number);
         } else {
             m_failure = "Xvfb did not start" + LogEnd(ReadFile(m_serverLog));
         }
+    }
+
+    // The run's check of what the tests left (tools/test_leftovers.py)
+    // counts only the X files of servers the tests started, and never
+    // touches another program's: each server is named in the run's folder
+    // (TVK_RUN_X_SERVERS), a file a server, with its number, the processes
+    // a lock file of its number may name (the server; this process, when
+    // it holds the number: HoldTheLock), its socket file's identity and
+    // the test program's folder, whose command names the test.
+    void RecordServer(const std::string& number) const {
+        const char* folder = std::getenv("TVK_RUN_X_SERVERS");
+        if (folder == nullptr || *folder == '\0') return;
+        std::string path = std::string(folder) + "/X" + number + "-XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd < 0) return;
+        std::string text = "display " + number + "\npid " + std::to_string(m_server) + "\npid " +
+                           std::to_string(getpid()) + "\n";
+        if (m_socketFileMade) {
+            text += "socket " + std::to_string(m_socketFile.st_dev) + " " + std::to_string(m_socketFile.st_ino) + " " +
+                    std::to_string(int64_t(m_socketFile.st_ctim.tv_sec) * 1000000000 + m_socketFile.st_ctim.tv_nsec) +
+                    "\n";
+        }
+        if (const char* seal = std::getenv("TVK_TEST_SEAL")) text += "seal " + std::string(seal) + "\n";
+        const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+        close(fd);
+        if (!written) unlink(path.c_str());
     }
 
     std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }

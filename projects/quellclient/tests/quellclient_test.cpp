@@ -22,6 +22,7 @@
 #include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 #include "session_bus.h"
+#include "spawn_program.h"
 #include "test_world.h"
 #include "hal/file/filename.h"
 
@@ -55,18 +56,12 @@ bool IsLogFileName(const std::string& name) {
 
 std::vector<std::string> ChildEnvironment(const std::string& home) {
     std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
     env.push_back("HOME=" + home);
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0) continue;
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
-            asan = entry + ":detect_leaks=0";
-        } else {
-            env.push_back(entry);
-        }
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(entry);
     }
-    env.push_back(asan);
+    env.push_back(tvk::test::WithInheritedSanitizerOptions("ASAN_OPTIONS=detect_leaks=0"));
     return env;
 }
 

@@ -47,8 +47,9 @@ mode_t ModeOf(const std::string& path) {
 
 // The child's report: what the seal left it, one NAME=value a line.
 const char* const kReported[] = {
-    "TVK_TEST_SEAL",   "HOME",        "TMPDIR", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
-    "WAYLAND_DISPLAY", "PULSE_SERVER"};
+    "TVK_TEST_SEAL", "HOME",         "TMPDIR",       "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
+    "XDG_CONFIG_HOME", "WAYLAND_DISPLAY", "PULSE_SERVER", "ASAN_OPTIONS", "LSAN_OPTIONS",
+    "UBSAN_OPTIONS", "TSAN_OPTIONS", "TVK_SANITIZER_LOG"};
 
 TEST(DISABLED_SealChild, Reports) {
     const char* to = std::getenv("TVK_SEAL_REPORT");
@@ -160,6 +161,54 @@ TEST(TestSeal, AProgramStartedFromADesktopReachesNoneOfItAndLeavesNothing) {
     EXPECT_FALSE(PathExists(outside / "home/.config"));
     EXPECT_TRUE(IsEmptyFolder(outside / "tmp"));
     EXPECT_TRUE(IsEmptyFolder(outside / "home"));
+}
+
+// Where the run collects the sanitizers' reports, a program gets a folder of
+// its own among them, open to every user (a check run as another user
+// writes there too), with its command; every sanitizer's options name the
+// log path there after what they held, for itself and whatever it starts.
+// A program started by a sealed one keeps its parent's.
+TEST(TestSeal, WhereTheRunCollectsReportsTheProgramsReportsGoToAFolderOfItsOwn) {
+    TempFolder outside;
+    ASSERT_TRUE(outside.Ok());
+    ASSERT_EQ(mkdir((outside / "tmp").c_str(), 0700), 0);
+    // A space and a colon in the path: the options' separators.
+    const std::string reports = outside / "run: reports";
+    ASSERT_EQ(mkdir(reports.c_str(), 01777), 0);
+    const std::string got = RunSelf({{"TVK_TEST_SEAL", ""},
+                                     {"TMPDIR", outside / "tmp"},
+                                     {"TVK_SANITIZER_REPORTS", reports},
+                                     {"ASAN_OPTIONS", "detect_leaks=0:intercept_tls_get_addr=0"},
+                                     {"LSAN_OPTIONS", ""},
+                                     {"UBSAN_OPTIONS", ""},
+                                     {"TSAN_OPTIONS", "second_deadlock_stack=1"}},
+                                    outside / "report");
+    ASSERT_FALSE(got.empty());
+    DIR* folder = opendir(reports.c_str());
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> made;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] != '.') made.push_back(entry->d_name);
+    }
+    closedir(folder);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string own = reports + "/" + made[0];
+    EXPECT_EQ(ModeOf(own), 01777u);
+    EXPECT_EQ(Reported(got, "TVK_SANITIZER_LOG"), own + "/report");
+    const std::string logPath = "log_path='" + own + "/report'";
+    EXPECT_EQ(Reported(got, "ASAN_OPTIONS"), "detect_leaks=0:intercept_tls_get_addr=0:" + logPath);
+    EXPECT_EQ(Reported(got, "LSAN_OPTIONS"), logPath);
+    EXPECT_EQ(Reported(got, "UBSAN_OPTIONS"), logPath);
+    EXPECT_EQ(Reported(got, "TSAN_OPTIONS"), "second_deadlock_stack=1:" + logPath);
+    const std::string command = ReadText(own + "/command");
+    EXPECT_TRUE(command.find("\n--gtest_filter=DISABLED_SealChild.Reports\n") != std::string::npos) << command;
+
+    // Its child keeps the folder it was given.
+    const std::string child = RunSelf({{"TVK_SANITIZER_REPORTS", reports}}, outside / "child");
+    ASSERT_FALSE(child.empty());
+    for (const char* name : {"TVK_SANITIZER_LOG", "ASAN_OPTIONS"}) {
+        EXPECT_EQ(Reported(child, name), std::getenv(name) != nullptr ? Variable(name) : "(unset)") << name;
+    }
 }
 
 // A test program a sealed one starts stays inside its parent's folder: with

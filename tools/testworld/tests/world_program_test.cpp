@@ -274,16 +274,25 @@ TEST(TestWorldProgram, TheRunsWorldsKeepTheirNumbersFromRunToRunWhereTheirPortsA
     EXPECT_EQ(second->Stop(), 0);
     second.reset();
 
-    // The block's second port taken: the next steady block, whole.
+    // The block's second port taken: the next steady block, whole. Taken
+    // as the world takes its ports (the last connections to it may still
+    // be closing); the port lies in the machine's range for outgoing
+    // connections, where another program's may hold it as its own end for
+    // a moment, so where it cannot be had the next block's serves.
     uint16_t bound = 0;
-    const int taken = tvk::testworld::ListenOnLoopback(uint16_t(40000 + id + 1), bound);
-    ASSERT_GE(taken, 0);
-    std::unique_ptr<TestWorld> third = SteadyWorld(id);
+    int asked = id;
+    int taken = -1;
+    for (int tries = 0; taken < 0 && tries < 20; ++tries) {
+        taken = tvk::testworld::ListenOnLoopback(uint16_t(40000 + asked + 1), bound, true);
+        if (taken < 0) asked = asked + 4 > 897 ? 101 : asked + 4;
+    }
+    ASSERT_GE(taken, 0) << "no block's second port could be taken";
+    std::unique_ptr<TestWorld> third = SteadyWorld(asked);
     ASSERT_TRUE(third->IsRunning()) << third->Log();
     const int moved = third->GetPorts().worldId;
-    EXPECT_GE(moved, id + 4);
+    EXPECT_GE(moved, asked + 4);
     EXPECT_LE(moved + 2, 999);
-    EXPECT_EQ((moved - id) % 4, 0) << moved;
+    EXPECT_EQ((moved - asked) % 4, 0) << moved;
     const std::string movedList = RunWorldList(*third);
     ASSERT_GE(movedList.size(), 8u);
     EXPECT_EQ(int(uint8_t(movedList[6]) << 8 | uint8_t(movedList[7])), moved);

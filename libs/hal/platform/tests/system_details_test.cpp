@@ -5,34 +5,12 @@
 #include <vector>
 
 #include "hal/platform/system_details.h"
+#include "scoped_env.h"
 
 namespace tvk {
 namespace {
 
-// Sets or (value null) removes variables for a test and puts them back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
+using test::ScopedEnv;
 
 TEST(PlatformSystemDetails, LanguageCodeOfLocale) {
     const std::pair<const char*, const char*> cases[] = {
