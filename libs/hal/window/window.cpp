@@ -186,9 +186,9 @@ void Window::ReadNativeGeometry(bool windowed) {
     // entered then gives back the place the start asked for.
     window::PointI aimed(x, y);
     const bool placing = m_placement.Aims(aimed);
-    // The record is of the place the window is going to as well: a close
-    // in the middle of a takeover saves where the content is being put
-    // back to, not where the manager that ended gave it back.
+    // Through another manager's takeover the record is of the place the
+    // content is being put back to: a close in the middle of it saves that,
+    // not the corner the manager that ended gave the window back at.
     window::PointI kept(x, y);
     m_placement.Keeps(kept);
     std::lock_guard<std::mutex> lock(m_geometryMutex);

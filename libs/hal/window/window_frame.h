@@ -164,15 +164,26 @@ public:
         corner = m_stage == Stage::Answering ? PointI(m_target.x, m_target.y) : m_asked;
         return true;
     }
-    // Where the window is to be saved as standing (its content's corner):
-    // where a placement under way takes it (as Aims), or, a put-back the
-    // new manager held unanswered, where that put it back to, for as long
-    // as the window stands where the move was asked from. False, `corner`
-    // left as it is, where it stands is the place.
+    // Where the window is to be saved as standing (its content's corner)
+    // while another manager takes it over: where it stood as the takeover
+    // began, the target of the put-back under way, or, a put-back the new
+    // manager held unanswered, where that put it back to, for as long as
+    // the window stands where the move was asked from. Meanwhile it stands
+    // where the managers left it (the corner the one that ended gave it
+    // back at, or a title lower in the new frame), which the put-back
+    // corrects. False, `corner` left as it is, where it stands is the
+    // place (any other placement: a move from outside while it waits for
+    // its manager is where the content stands).
     bool Keeps(PointI& corner) const {
-        if (Aims(corner)) return true;
-        if (!m_standsAsPutBack) return false;
-        corner = m_standing;
+        if (m_stage == Stage::TakenOver) {
+            corner = m_asked;
+        } else if (m_stage == Stage::Answering && m_puttingBack) {
+            corner = PointI(m_target.x, m_target.y);
+        } else if (m_stage == Stage::Idle && m_standsAsPutBack) {
+            corner = m_standing;
+        } else {
+            return false;
+        }
         return true;
     }
     // After a resize of the window's own (the server has its new size):
