@@ -126,9 +126,9 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // once it had reparented the window) follows that frame: the manager's
 // first placing of it since is put back, once. A window its manager holds
 // full screen (its _NET_WM_STATE says so) stands where that manager keeps
-// it: it is neither moved nor sized, placed, put back or fitted to the work area
-// (fluxbox takes a move or a size asked of a window it holds full screen
-// for a leave of its full screen); a restore started while the manager
+// it: it is neither moved nor sized, placed, put back or fitted to the
+// work area (fluxbox takes a move or a size asked of a window it holds
+// full screen for a leave of its full screen); a restore started while the manager
 // still holds it (the window's own leave) waits for the manager's leave,
 // however long it takes, and places the rectangle it was given once the
 // manager's own restore is behind it (the manager reads the window's
