@@ -186,9 +186,20 @@ void Window::ReadNativeGeometry(bool windowed) {
     // entered then gives back the place the start asked for.
     window::PointI aimed(x, y);
     const bool placing = m_placement.Aims(aimed);
+    // Through another manager's takeover the record is of the place the
+    // content is being put back to: a close in the middle of it saves that,
+    // not the corner the manager that ended gave the window back at.
+    window::PointI kept(x, y);
+    m_placement.Keeps(kept);
     std::lock_guard<std::mutex> lock(m_geometryMutex);
     m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
     m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
+    const math::Rect<double> record = window::ToBottomLeft(math::Rect<double>(kept.x, kept.y, w, h), m_firstDisplay);
+    if (record.x != m_recordContent.x || record.y != m_recordContent.y || record.width != m_recordContent.width ||
+        record.height != m_recordContent.height) {
+        m_recordContent = record;
+        m_recordMoved.store(true);
+    }
     m_cachedFrame = window::FrameFromContent(m_cachedContent, m_borders);
     m_screenOfWindow = display >= 0 ? display : 0;
     m_maximised.store((flags & SDL_WINDOW_MAXIMIZED) != 0);
@@ -636,7 +647,14 @@ void Window::Update() {
     // When the app thread owns the native window too, its events are
     // fetched here, once per frame.
     if (window_thread::IsWindowThread()) window_thread::PumpEvents();
-    if (!m_dirty.exchange(false)) return;
+    const bool recordMoved = m_recordMoved.exchange(false);
+    if (!m_dirty.exchange(false)) {
+        // The place to save changed with nothing told of a move: the
+        // client's own put-back on the root lands where the video library
+        // believes the window stands already.
+        if (recordMoved) SaveWindowPosition();
+        return;
+    }
     const float w = m_width.load(), h = m_height.load();
     // The listeners are told of the size; the window's own handler, which
     // asks the server for a size, hears only asks (SetSize). A move read
@@ -659,7 +677,7 @@ void Window::GetWindowSavePositionData(Packet& packet) const {
         // In full screen, the content it will be given back: the next start
         // opens there (and, full screen again, comes back there), not at
         // the screen's size.
-        content = m_restoreHeld ? window::ContentFromFrame(m_restoreFrame, m_restoreBorders) : m_cachedContent;
+        content = m_restoreHeld ? window::ContentFromFrame(m_restoreFrame, m_restoreBorders) : m_recordContent;
     }
     packet = Packet(16);
     packet.p4(static_cast<int32_t>(content.x));
@@ -756,6 +774,16 @@ void Window::OnMenuItemSelected(unsigned commandId) {
     if (const MenuItem* item = m_rootMenu.FindByCommandID(commandId)) item->Run();
 }
 
+template <class Step>
+void Window::FollowPlacement(Step&& step) {
+    window::PointI was, now;
+    const bool placing = m_placement.IsPlacing();
+    const bool kept = m_placement.Keeps(was);
+    step();
+    const bool keeps = m_placement.Keeps(now);
+    if (placing != m_placement.IsPlacing() || kept != keeps || (keeps && now != was)) ReadNativeGeometry();
+}
+
 void Window::HandleSystemEvent(const SDL_Event& event) {
     if (m_native == nullptr) return;
     math::Rect<double> standing;
@@ -763,7 +791,8 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         standing = window::FromBottomLeft(m_cachedContent, m_firstDisplay);
     }
-    m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y)));
+    FollowPlacement(
+        [&] { m_placement.OnSystemEvent(event, window::PointI(int(standing.x), int(standing.y))); });
     if (m_frameWatch.MayHaveMoved(event, m_native)) OnFrameMoved();
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
     if (m_view) m_view->HandleSystemEvent(event);
@@ -780,12 +809,12 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
 
 void Window::AdvancePlacement() {
     if (m_native == nullptr) return;
-    const bool placing = m_placement.IsPlacing();
-    m_placement.Advance(m_native);
     // Read while placing, the content stood where the placement aimed it;
     // once it has ended, it stands where the manager left it (a move it
-    // kept the window from: no notice of a move comes).
-    if (placing && !m_placement.IsPlacing()) ReadNativeGeometry();
+    // kept the window from: no notice of a move comes), or where the
+    // put-back on the root put it (the video library believed it there
+    // already, and tells no move): the record is of that place.
+    FollowPlacement([&] { m_placement.Advance(m_native); });
 }
 
 void Window::HandleNativeEvent(const SDL_Event& event) {

@@ -124,7 +124,9 @@ public:
 
     // App thread, once per frame: reports a size or move seen since the last
     // frame to the size listeners (the window's own, which asks the server
-    // for what SetSize is given, is not told), then saves the position.
+    // for what SetSize is given, is not told), then saves the position;
+    // saves it too when only the place to save has changed (a put-back
+    // landed, which the video library tells as no move).
     // Pumps the native events first when the app thread is the window thread.
     void Update();
     void SaveWindowPosition();
@@ -197,6 +199,11 @@ private:
     // as the content's windowed rectangle unless it is a step of the
     // manager's own (`surely`: it is the window's).
     void KeepWindowed(const math::Rect<double>& content, const window::Borders& borders, bool surely);
+    // Window thread: the geometry read again when the place the
+    // placement keeps the window at changed across `step` (a takeover
+    // begun, a put-back asked, landed or given up).
+    template <class Step>
+    void FollowPlacement(Step&& step);
     // Window thread: the frame to give back once full screen is left, and
     // to save meanwhile: the content as it stood windowed.
     void HoldRestoreRect();
@@ -267,6 +274,13 @@ private:
     mutable std::mutex m_geometryMutex;
     math::Rect<double> m_cachedFrame;
     math::Rect<double> m_cachedContent;
+    // The content's rectangle the record saves: where it stands, or where
+    // the placement is taking it (a takeover's put-back under way: not the
+    // corner the manager that ended gave it back at). Set on the window
+    // thread at each reading; m_recordMoved once it has changed since the
+    // app thread last saved.
+    math::Rect<double> m_recordContent;
+    std::atomic<bool> m_recordMoved{false};
     // The frame before full screen and its borders then; held while the
     // window is full screen, whoever entered it (the saved record is then
     // the content inside it).

@@ -256,6 +256,8 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
     m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     m_hadStood = false;
     m_holdsMove = false;
+    m_standsAsPutBack = false;
+    m_frameUnsettled = false;
     PlaceOnceShown(window);
 }
 
@@ -469,6 +471,10 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return;
+    if (m_frameUnsettled) {
+        FollowUnsettledFrame(window);
+        return;
+    }
     FramedPlace place;
     ::Window frame = 0;
     PointI inFrame;
@@ -492,11 +498,35 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     }
 }
 
+void ContentPlacement::FollowUnsettledFrame(SDL_Window* window) {
+    bool placed = false, frameChanged = false;
+    if (!LookNow(window, placed, frameChanged) || !placed) return;
+    // Another frame begins a takeover of its own, at its unmap.
+    if (frameChanged) {
+        m_frameUnsettled = false;
+        return;
+    }
+    // The manager has placed the frame it made at last, where it read the
+    // window's corner on the root as its own (mutter, held once it had
+    // reparented the window for longer than the silence is waited for,
+    // puts the content a title lower than it stood): the takeover's, put
+    // back as one. Once only: the next move is the manager's own.
+    if (m_place.content != PointI(m_target.x, m_target.y)) {
+        m_frameUnsettled = false;
+        Aim(window, true);
+        return;
+    }
+    // Its extents written, the manager has made the frame, and the content
+    // stands where it stood in it.
+    if (m_extentsWritten) m_frameUnsettled = false;
+}
+
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
     if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing || m_stage == Stage::Showing ||
         m_stage == Stage::Leaving)
         return;
     if (m_stage == Stage::Idle) m_asked = standing;
+    m_frameUnsettled = false;
     // The size the window's own resize gave it.
     m_askedSize = PointI(0, 0);
     bool placed = false, frameChanged = false;
@@ -562,9 +592,15 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             m_hadStood = true;
             break;
         case PropertyNotify:  // the new manager's extents and state
-            if (m_stage == Stage::TakenOver && x.xproperty.atom == m_extentsAtom &&
-                x.xproperty.state == PropertyNewValue)
-                m_extentsWritten = true;
+            if (x.xproperty.atom == m_extentsAtom && x.xproperty.state == PropertyNewValue) {
+                if (m_stage == Stage::TakenOver) m_extentsWritten = true;
+                // A frame left unsettled by the takeover is made at last:
+                // looked at once this pump's events are in.
+                if (m_stage == Stage::Idle && m_frameUnsettled) {
+                    m_extentsWritten = true;
+                    m_standingStale = true;
+                }
+            }
             break;
         default:
             return;
@@ -590,6 +626,7 @@ void ContentPlacement::BeginTakeover() {
     m_extentsWritten = false;
     m_puttingBack = false;
     m_standsAsPutBack = false;
+    m_frameUnsettled = false;
     m_unshown = false;
     m_deadline = Now() + kTakeOverSilentFor;
 }
@@ -736,6 +773,11 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
         if (framed && !m_extentsWritten && ManagerPublishesExtents(display)) return;
     }
     m_fullScreenSeen = fullScreenNow;
+    // Given up waiting in a frame whose manager has written no extents yet
+    // (stopped, or busy, once it had reparented the window): the manager
+    // may still place that frame, and the place it then gives is this
+    // takeover's, to put back.
+    m_frameUnsettled = overdue && framed && !m_extentsWritten && ManagerPublishesExtents(display);
     Aim(window, takenOver);
 }
 

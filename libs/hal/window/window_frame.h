@@ -121,11 +121,14 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // start waits, and put back once the frame holds it; a manager that holds
 // the screen and says nothing more of the window for a while (one that
 // never frames it) has it put back then. A window destroyed meanwhile, or
-// a display lost, ends it at once. A window its manager holds full screen
-// (its _NET_WM_STATE says so) stands where that manager keeps it: it is
-// neither moved nor sized, placed, put back or fitted to the work area
-// (fluxbox takes a move or a size asked of a window it holds full screen
-// for a leave of its full screen); a restore started while the manager
+// a display lost, ends it at once. A takeover given up by its silence in a
+// frame whose manager lists frame extents and has written none (stopped
+// once it had reparented the window) follows that frame: the manager's
+// first placing of it since is put back, once. A window its manager holds
+// full screen (its _NET_WM_STATE says so) stands where that manager keeps
+// it: it is neither moved nor sized, placed, put back or fitted to the
+// work area (fluxbox takes a move or a size asked of a window it holds
+// full screen for a leave of its full screen); a restore started while the manager
 // still holds it (the window's own leave) waits for the manager's leave,
 // however long it takes, and places the rectangle it was given once the
 // manager's own restore is behind it (the manager reads the window's
@@ -159,6 +162,28 @@ public:
     bool Aims(PointI& corner) const {
         if (m_stage == Stage::Idle) return false;
         corner = m_stage == Stage::Answering ? PointI(m_target.x, m_target.y) : m_asked;
+        return true;
+    }
+    // Where the window is to be saved as standing (its content's corner)
+    // while another manager takes it over: where it stood as the takeover
+    // began, the target of the put-back under way, or, a put-back the new
+    // manager held unanswered, where that put it back to, for as long as
+    // the window stands where the move was asked from. Meanwhile it stands
+    // where the managers left it (the corner the one that ended gave it
+    // back at, or a title lower in the new frame), which the put-back
+    // corrects. False, `corner` left as it is, where it stands is the
+    // place (any other placement: a move from outside while it waits for
+    // its manager is where the content stands).
+    bool Keeps(PointI& corner) const {
+        if (m_stage == Stage::TakenOver) {
+            corner = m_asked;
+        } else if (m_stage == Stage::Answering && m_puttingBack) {
+            corner = PointI(m_target.x, m_target.y);
+        } else if (m_stage == Stage::Idle && m_standsAsPutBack) {
+            corner = m_standing;
+        } else {
+            return false;
+        }
         return true;
     }
     // After a resize of the window's own (the server has its new size):
@@ -203,6 +228,9 @@ private:
     // Idle, after a ConfigureNotify: where the content stands under the
     // frame it has, kept for a takeover to put it back at.
     void NoteStanding(SDL_Window* window);
+    // Idle, the takeover before given up in a frame not settled: the
+    // manager's first placing of that frame is put back.
+    void FollowUnsettledFrame(SDL_Window* window);
     // The move under way may be held by a manager that reads it later
     // (unanswered within the wait, or a takeover begun before its answer).
     void NoteHeld();
@@ -249,6 +277,10 @@ private:
     // The put-back's target is where the window stands, the move held
     // unanswered, while the window is where the move was asked from (m_before).
     bool m_standsAsPutBack = false;
+    // The last takeover ended by its silence in a frame whose manager
+    // publishes extents and had written none: the manager's first placing
+    // of that frame since (its extents at last, or a move) is put back.
+    bool m_frameUnsettled = false;
     PointI m_before;
     PointI m_request;
     // A move asked before and not seen answered, which its manager (one

@@ -37,7 +37,10 @@
 // kwin with no panel (no work area published, a frame shown before it is
 // sized) a moved window opens where it was left and at its size, comes
 // back from full screen and from a smaller screen at its size, and another
-// manager's takeover leaves its content where it stood; under metacity
+// manager's takeover leaves its content where it stood (and metacity,
+// mutter or openbox ending with none after it, or fluxbox framing the
+// window once it was put back on the root, leave the saved place where the
+// content stood); under metacity
 // (a new frame at each change of full screen) the manager's own toggle
 // gives the place before back. Closed in full screen, however entered (the
 // manager's own, the key, the box), the next start comes back to the
@@ -177,8 +180,10 @@ protected:
 
     // The close asked as the desktop's manager asks it: the client must
     // end by itself, with exit code 0, a quiet log and no crash record.
-    void CloseAsTheManagerDoesAndExpectAQuietEnd(XInput& input) {
-        if (GetParam() == WindowManagerKind::Openbox) {
+    // `byDelete`: the WM_DELETE_WINDOW message whatever the manager (one
+    // that frames the window anew, or none, may be in charge by then).
+    void CloseAsTheManagerDoesAndExpectAQuietEnd(XInput& input, bool byDelete = false) {
+        if (GetParam() == WindowManagerKind::Openbox && !byDelete) {
             ASSERT_TRUE(input.AskTheManagerToClose());
         } else {
             ASSERT_TRUE(input.SendDeleteWindow());
@@ -374,6 +379,101 @@ void ClientTakeover::TakeOverThereAndBack(const TestDesktop::LateAt* heldAt) {
     Place saved;
     ASSERT_TRUE(SavedPlace(saved)) << "no place saved in the home";
     EXPECT_EQ(saved, before) << "the saved place is not where the content stood";
+}
+
+// The manager in charge ends under the running client (SIGTERM, as at a
+// crash of the desktop's shell or a user ending it), and none comes after
+// it: metacity and mutter give the window back to the root at their
+// decoration's corner, a title higher than the content stood, and the
+// client puts it back where it stood, which nothing corrects after; openbox
+// gives it back where it stood. The content stays there, the client's
+// close (WM_DELETE_WINDOW, as any manager sends it) ends it quietly, the
+// place saved is where the content stood, and the next start under the
+// same manager opens there. Then fluxbox (which replaces no manager: the
+// one before ended first) started after the end frames the window where
+// the client put it back: closed at once, within fluxbox's takeover, or
+// once the takeover has settled, the place saved is where the content
+// stood, and the next start under fluxbox opens there.
+class ClientTakeoverByNone : public ClientDesktop {
+protected:
+    // A screen that holds the window whole at 300,241, decoration and all.
+    ClientTakeoverByNone() : ClientDesktop("1280x1024x24") {}
+    static constexpr int kHeight = 1024;
+    // Started under the parameter's manager and moved from outside to
+    // 300,241, then the manager ends; `stood` is where the content stood
+    // before, and stands again on the root.
+    void EndTheManager(XInput& input, Place& stood) {
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        // Past the layout's asks of the saved size.
+        std::this_thread::sleep_for(2s);
+        stood = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), 300, 241);
+        ASSERT_LE(std::abs(stood.x - 300) + std::abs(stood.y - 241), 2) << stood;
+        // Past the move's settling, which saves it.
+        std::this_thread::sleep_for(1s);
+        m_display.StopManager();
+        const bool back = tvk::test::WaitFor([&] {
+            Place now;
+            return input.ContentRect(now.x, now.y, now.width, now.height) && now == stood;
+        }, 10s);
+        EXPECT_TRUE(back) << "not put back where it stood, " << stood;
+        EXPECT_EQ(SettledPlace(input), stood);
+    }
+    // The next start, under `kind`, opens where `stood` says.
+    void NextStartOpensAt(WindowManagerKind kind, const Place& stood) {
+        ASSERT_TRUE(m_display.StartManager(kind)) << m_display.Failure();
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        const Place place = SettledPlace(input);
+        EXPECT_LE(std::abs(place.x - stood.x), 2) << place << ", stood at " << stood;
+        EXPECT_LE(std::abs(place.y - stood.y), 2) << place << ", stood at " << stood;
+        EXPECT_EQ(place.width, stood.width);
+        EXPECT_EQ(place.height, stood.height);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+    }
+};
+
+TEST_P(ClientTakeoverByNone, TheManagerEndingWithNoneAfterItSavesWhereTheContentStands) {
+    Place stood;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(EndTheManager(input, stood));
+        // Past the put-back's frame, which saves it.
+        std::this_thread::sleep_for(2s);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+    }
+    Place saved;
+    ASSERT_TRUE(SavedPlace(saved, kHeight)) << "no place saved in the home";
+    EXPECT_EQ(saved, stood) << "the saved place is not where the content stood";
+    ASSERT_NO_FATAL_FAILURE(NextStartOpensAt(GetParam(), stood));
+}
+
+TEST_P(ClientTakeoverByNone, FluxboxFramingTheWindowPutBackSavesWhereTheContentStood) {
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "closed once fluxbox's takeover has settled" : "closed as fluxbox takes it over");
+        ASSERT_TRUE(m_display.StartManager(GetParam())) << m_display.Failure();
+        Place stood;
+        {
+            XInput input(m_display.Name());
+            ASSERT_NO_FATAL_FAILURE(EndTheManager(input, stood));
+            ASSERT_TRUE(m_display.StartManager(WindowManagerKind::Fluxbox)) << m_display.Failure();
+            if (settled) {
+                ASSERT_TRUE(tvk::test::WaitFor([&] {
+                    Place frame, content;
+                    return input.DecorationRect(frame.x, frame.y, frame.width, frame.height) &&
+                           input.ContentRect(content.x, content.y, content.width, content.height) &&
+                           frame.height > content.height;
+                }, 10s)) << "fluxbox never framed the window";
+                std::this_thread::sleep_for(1s);
+                EXPECT_EQ(SettledPlace(input), stood);
+            }
+            ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+        }
+        Place saved;
+        ASSERT_TRUE(SavedPlace(saved, kHeight)) << "no place saved in the home";
+        EXPECT_EQ(saved, stood) << "the saved place is not where the content stood";
+        ASSERT_NO_FATAL_FAILURE(NextStartOpensAt(WindowManagerKind::Fluxbox, stood));
+    }
+    ASSERT_TRUE(m_display.StartManager(GetParam())) << m_display.Failure();
 }
 
 // A place saved by a session on a 1920 x 1080 screen, the next start with
@@ -1347,6 +1447,10 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeover,
                          ::testing::Values(WindowManagerKind::Kwin, WindowManagerKind::Openbox,
                                            WindowManagerKind::Xfwm4, WindowManagerKind::Metacity,
                                            WindowManagerKind::Mutter),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeoverByNone,
+                         ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Openbox),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,

@@ -202,11 +202,26 @@ struct Takeover {
     std::chrono::milliseconds pause{1500};
 };
 
+// The manager in charge (`first`) ends, as at a crash of the desktop's
+// shell or a user ending it (SIGTERM), with no manager after it; then,
+// where `then` names one, a new manager is started once the window has
+// been put back on the root, held stopped on the way where `heldAt` says.
+struct EndWithNoneAfter {
+    WindowManagerKind first;
+    std::optional<WindowManagerKind> then{};
+    std::optional<TestDesktop::LateAt> heldAt{};
+    std::chrono::milliseconds pause{1500};
+};
+
 class WindowPlace : public WindowFixture {
 protected:
     // Each takeover of a window standing under `first` leaves its content
     // where it stood.
     void TakeOversLeaveTheContentWhereItStood(const std::vector<Takeover>& takeovers);
+    // Each manager ending under a window standing under it, and the new
+    // manager after it where one is named, leaves the window's records
+    // where its content stood.
+    void EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(const std::vector<EndWithNoneAfter>& ends);
 
     void SetUp() override {
         ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest()) << ": " << Desktop().Failure();
@@ -929,6 +944,129 @@ TEST_F(WindowPlace, AManagerTakingOverLateLeavesTheContentWhereItStood) {
                                         std::pair{WindowManagerKind::Kwin, WindowManagerKind::Openbox}})
         takeovers.push_back({first, second, false, TestDesktop::LateAt::Reparenting, 4000ms});
     TakeOversLeaveTheContentWhereItStood(takeovers);
+}
+
+// Every record a window saves, in order.
+class RecordingApp : public WindowTestApp {
+public:
+    void SaveWindowPosition(const tvk::Window* window) {
+        WindowTestApp::SaveWindowPosition(window);
+        records.push_back(SavedValues(lastSaved));
+    }
+    std::vector<std::array<int32_t, 4>> records;
+};
+
+// Metacity and mutter, as they end, give the window back to the root at
+// their decoration's corner (the content a title higher than it stood) and
+// the window puts the content back there on the root; openbox gives it back
+// where the content stood. Nothing moves the window after that put-back,
+// and the video library, which believed the window there all along, tells
+// no move of it: the content stands where it stood, and every record the
+// window saves from the manager's end on is that place, the last one too,
+// never the corner the manager gave it back at. A new manager that frames
+// the window then, where it stands on the root (kwin, mutter, openbox,
+// fluxbox; mutter held once it has reparented the window for longer than a
+// takeover's silence is waited for, kwin held once it owns the screen),
+// takes it over from the place it was put back to: the content ends where
+// it stood, and so does every record saved meanwhile.
+void WindowPlace::EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(const std::vector<EndWithNoneAfter>& ends) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const int screenHeight = observer.ScreenHeight();
+    for (const EndWithNoneAfter& end : ends) {
+        SCOPED_TRACE(std::string(WindowManagerName(end.first)) + " ended" +
+                     (end.then ? std::string(", then ") + WindowManagerName(*end.then) : std::string(", none after")) +
+                     (!end.heldAt                                         ? ""
+                      : *end.heldAt == TestDesktop::LateAt::Reparenting ? " held once it has reparented"
+                                                                        : " held once it owns the screen"));
+        ASSERT_TRUE(Desktop().StartManager(end.first)) << Desktop().Failure();
+        RecordingApp recorder;
+        recorder.input = &input;
+        WindowInitParams params = Params(320, 240);
+        params.savedPosition = SavedPosition(300, 300, 320, 240);
+        tvk::Window window(&recorder, systemParams, params);
+        const ::Window native = XWindowOf(window);
+        SeenPlace before;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, before));
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+        PumpUntil(window, [] { return false; }, 300ms);
+        before = observer.Read(native);
+        ASSERT_TRUE(before.ok && before.framed);
+        const std::array<int32_t, 4> stood = AsRecord(before, screenHeight);
+        const auto standsBefore = [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.ok && seen.x == before.x && seen.y == before.y;
+        };
+        recorder.records.clear();
+        std::future<void> stopped = std::async(std::launch::async, [] { Desktop().StopManager(); });
+        PumpUntil(window, [&] { return stopped.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+        ASSERT_TRUE(PumpUntil(window, [&] {
+            ::Window frame = 0;
+            return observer.FrameOf(native, frame) && frame == native && standsBefore() && !window.IsPlacing();
+        }, 5000ms)) << "not put back on the root where it stood";
+        ASSERT_TRUE(observer.ManagerHasCaughtUp());
+        PumpUntil(window, [] { return false; }, 500ms);
+        EXPECT_TRUE(standsBefore()) << "moved after the put-back";
+        for (const std::array<int32_t, 4>& record : recorder.records)
+            EXPECT_EQ(record, stood) << "a record saved after the manager's end is not where the content stood";
+        EXPECT_EQ(SavedValues(recorder.lastSaved), stood) << "the last record is not where the content stands";
+        if (end.then) {
+            TestDesktop::Late held;
+            if (end.heldAt) {
+                held.at = *end.heldAt;
+                held.window = native;
+                held.pause = end.pause;
+            }
+            std::future<bool> started = std::async(std::launch::async, [&] {
+                return Desktop().StartManager(*end.then, end.heldAt ? &held : nullptr);
+            });
+            PumpUntil(window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+            ASSERT_TRUE(started.get()) << Desktop().Failure();
+            ASSERT_TRUE(PumpUntil(window, [&] {
+                const SeenPlace seen = observer.Read(native);
+                return seen.ok && seen.framed;
+            }, 5000ms)) << "the window has not been framed again";
+            PumpUntil(window, standsBefore, 3000ms);
+            ASSERT_TRUE(PumpUntil(window, [&] { return !window.IsPlacing(); }, 6000ms)) << "the placement never ended";
+            ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+            PumpUntil(window, [] { return false; }, 500ms);
+            const SeenPlace after = observer.Read(native);
+            ASSERT_TRUE(after.ok && after.framed);
+            // Where it stood: its new decoration stands whole on the screen there.
+            EXPECT_EQ(after.x, before.x);
+            EXPECT_EQ(after.y, before.y);
+            for (const std::array<int32_t, 4>& record : recorder.records)
+                EXPECT_EQ(record, stood) << "a record saved in the new manager's takeover is not where the content stood";
+            EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(after, screenHeight));
+        }
+        Packet own;
+        window.GetWindowSavePositionData(own);
+        EXPECT_EQ(SavedValues(own), AsRecord(observer.Read(native), screenHeight));
+    }
+    Desktop().StopManager();
+}
+
+TVK_TEST_ON_DESKTOPS(WindowPlace, AManagerEndingWithNoneAfterItLeavesTheRecordWhereTheContentStands,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, AManagerEndingWithNoneAfterItLeavesTheRecordWhereTheContentStands) {
+    EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(
+        {{WindowManagerKind::Metacity}, {WindowManagerKind::Mutter}, {WindowManagerKind::Openbox}});
+}
+
+TVK_TEST_ON_DESKTOPS(WindowPlace, ANewManagerFramingTheWindowPutBackOnTheRootLeavesTheContentWhereItStood,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, ANewManagerFramingTheWindowPutBackOnTheRootLeavesTheContentWhereItStood) {
+    using namespace std::chrono_literals;
+    EndsWithNoneAfterLeaveTheRecordWhereTheContentStands({
+        {WindowManagerKind::Metacity, WindowManagerKind::Kwin},
+        {WindowManagerKind::Mutter, WindowManagerKind::Kwin},
+        {WindowManagerKind::Metacity, WindowManagerKind::Mutter},
+        {WindowManagerKind::Mutter, WindowManagerKind::Fluxbox},
+        {WindowManagerKind::Metacity, WindowManagerKind::Openbox},
+        {WindowManagerKind::Metacity, WindowManagerKind::Mutter, TestDesktop::LateAt::Reparenting, 4000ms},
+        {WindowManagerKind::Mutter, WindowManagerKind::Kwin, TestDesktop::LateAt::OwningTheScreen},
+    });
 }
 
 // The desktop's own manager acting late as the window is shown, as on a
