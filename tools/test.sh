@@ -226,7 +226,6 @@ tests_env=(env HOME="$run_folder/home" TMPDIR="$run_folder/tmp" DBUS_SESSION_BUS
 # below): the check of what the tests left counts only their files, and
 # never touches another program's X files.
 mkdir -m 1777 "$run_folder/x-servers"
-chmod 1777 "$run_folder/x-servers"
 # Under a sanitizer every process the tests start writes its reports into
 # the run's folder instead of onto its output: a report of a child whose
 # test passed (a death test's child, a program a test ran and did not read)
@@ -241,7 +240,6 @@ sanitizer_reports=
 if [ $sanitize = ON ] || [ $tsan = ON ]; then
   sanitizer_reports=$run_folder/sanitizer
   mkdir -m 1777 "$sanitizer_reports"
-  chmod 1777 "$sanitizer_reports"
   log="log_path='$sanitizer_reports/report':log_exe_name=1"
   if [ $sanitize = ON ]; then
     tests_env+=(ASAN_OPTIONS="$ASAN_OPTIONS:$log" LSAN_OPTIONS="$LSAN_OPTIONS:$log"
