@@ -7,6 +7,7 @@ list(APPEND HAL_SOURCES
   window/window.cpp
   window/window_geometry.cpp
   window/window_frame.cpp
+  window/screen_manager.cpp
   window/window_corner.cpp
   window/work_area.cpp
   window/window_requests.cpp
@@ -35,7 +36,8 @@ if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/display_refusals.cpp ${CMAKE_CURRENT_LIST_DIR}/window_destruction.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/window_corner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_manager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_corner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "hal/window/screen_manager.h"
 #include "logger/logger.h"
 
 #include "hal/window/display_connection_internal.h"
@@ -131,10 +132,7 @@ constexpr std::chrono::milliseconds LET_GO_BOUND{500};
 // withdrawn, while some client holds the root's redirection.
 bool ManagerStillHas(const XWindowRef& native, Atom wmState) {
     if (IsDisplayLost() || detail::WasDestroyed(native.window)) return false;
-    XWindowAttributes root;
-    if (XGetWindowAttributes(native.display, DefaultRootWindow(native.display), &root) == 0 ||
-        (root.all_event_masks & SubstructureRedirectMask) == 0)
-        return false;
+    if (!window::ScreenRedirected(native.display)) return false;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "hal/window/display_connection.h"
+#include "hal/window/screen_manager.h"
 #include "hal/window/window_geometry.h"
 #include "hal/window/window_requests.h"
 #include "hal/window/window_size.h"
@@ -196,48 +197,6 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
     return Look::Placed;
 }
 
-// The client that manages the display's screen: the owner of its manager
-// selection (WM_S<n>); 0 where there is none, or the manager takes none
-// (twm).
-unsigned long ManagerOf(Display* display) {
-    char name[16];
-    std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name, False));
-}
-
-// Whether a manager holds the screen: some client has the root's
-// redirection (every manager, twm too), so a window on the root is about
-// to be framed, and a move of it waits for that manager.
-bool ScreenRedirected(Display* display) {
-    XWindowAttributes root;
-    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
-           (root.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
-// Whether the manager in charge publishes the frame extents of the windows
-// it frames: one owns the manager selection (a manager that has ended owns
-// it no more, and the list it leaves on the root tells nothing of one that
-// takes none, twm) and the root's list of what is supported names them.
-bool ManagerPublishesExtents(Display* display) {
-    if (ManagerOf(display) == 0) return false;
-    const ::Window root = DefaultRootWindow(display);
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-    if (extents == None || supported == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool listed = false;
-    if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        listed = std::find(atoms, atoms + count, extents) != atoms + count;
-    }
-    if (data != nullptr) XFree(data);
-    return listed;
-}
 
 }  // namespace
 
@@ -770,14 +729,14 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
         // now would wait for it. Framed by one that publishes its frame's
         // extents: not done until it has written them.
         if (!framed && ScreenRedirected(display)) return;
-        if (framed && !m_extentsWritten && ManagerPublishesExtents(display)) return;
+        if (framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS")) return;
     }
     m_fullScreenSeen = fullScreenNow;
     // Given up waiting in a frame whose manager has written no extents yet
     // (stopped, or busy, once it had reparented the window): the manager
     // may still place that frame, and the place it then gives is this
     // takeover's, to put back.
-    m_frameUnsettled = overdue && framed && !m_extentsWritten && ManagerPublishesExtents(display);
+    m_frameUnsettled = overdue && framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS");
     Aim(window, takenOver);
 }
 
