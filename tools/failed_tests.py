@@ -29,49 +29,22 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-_REPORTS = [
-    # Anywhere in a line: a test that runs the client quotes the report of
-    # the client's own output in its failure message.
-    (re.compile(r'==\d+==ERROR: (\w+Sanitizer: [^\n]*)'), None),
-    (re.compile(r'(SUMMARY: \w+Sanitizer: [^\n]*)'), None),
-    (re.compile(r'(runtime error: [^\n]*)'), None),
-    (re.compile(r'(WARNING: ThreadSanitizer: [^\n]*)'), None),
-    # CTest keeps the head and the tail of a long output: a report in the
-    # part it dropped cannot be ruled out.
-    (re.compile(r'^\[This part of the test output was removed[^\n]*', re.M), 'output cut, a report may be missing'),
-]
-_TRACER = re.compile(r'LeakSanitizer has encountered a fatal error')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sanitizer_reports  # noqa: E402
+
+_TRACER_DIED = sanitizer_reports.TRACER_DIED
+
 _TRACER_SIGNAL = re.compile(r'(Tracer caught signal \d+)')
 _PASSED = re.compile(r'^\[  PASSED  \] ', re.M)
 _FAILED = re.compile(r'^\[  FAILED  \] ', re.M)
 
 
-def report_line(output):
-    """('report', the report's first line) where the output holds one (or
-    was cut where it could), else (None, None)."""
-    for pattern, reason in _REPORTS:
-        match = pattern.search(output)
-        if match:
-            return 'report', reason or match.group(1).strip()
-    return None, None
-
-
-def report_lines(output):
-    """Every line that tells of a report."""
-    return [match.group(1).strip() for pattern, reason in _REPORTS if reason is None
-            for match in pattern.finditer(output)]
-
-
-def tracer_died(output):
-    return bool(_TRACER.search(output))
-
-
 def classify(output):
     """(kind, reason) of one failed test's output."""
-    kind, reason = report_line(output)
+    kind, reason = sanitizer_reports.report_line(output)
     if kind:
         return kind, reason
-    if _TRACER.search(output) and _PASSED.search(output) and not _FAILED.search(output):
+    if sanitizer_reports.tracer_died(output) and _PASSED.search(output) and not _FAILED.search(output):
         signal = _TRACER_SIGNAL.search(output)
         what = signal.group(1) if signal else 'a fatal error'
         return 'tracer', 'the tests passed, then the leak check\'s tracer died (%s)' % what
@@ -104,7 +77,6 @@ def main(junit, failed_list, reports=None, tests_json=None):
         by_name = {}
     files = {}
     if reports:
-        import sanitizer_reports
         files = sanitizer_reports.texts_by_test(reports, sanitizer_reports.test_commands(tests_json))
     for line in open(failed_list, encoding='utf-8', errors='replace'):
         name = line.rstrip('\n').partition(':')[2]
@@ -120,28 +92,25 @@ def main(junit, failed_list, reports=None, tests_json=None):
 
 # Outputs written here in the shape the sanitizers and GoogleTest print.
 _PASSED_RUN = '[==========] 1 test from 1 test suite ran. (40 ms total)\n[  PASSED  ] 1 test.\n'
-TRACER_DIED = ('Tracer caught signal 11: addr=0x7f0 pc=0x7f1 sp=0x7f2\n'
-                '==123==LeakSanitizer has encountered a fatal error.\n'
-                '==123==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1\n')
 _LEAK = ('\n=================================================================\n'
          '==123==ERROR: LeakSanitizer: detected memory leaks\n\n'
          'Direct leak of 16 byte(s) in 1 object(s) allocated from:\n    #0 0x1 in operator new\n\n'
          'SUMMARY: AddressSanitizer: 16 byte(s) leaked in 1 allocation(s).\n')
 _CASES = [
-    ('tracer death after passing tests', _PASSED_RUN + TRACER_DIED, 'tracer'),
-    ('tracer death without its signal line', _PASSED_RUN + TRACER_DIED.split('\n', 1)[1], 'tracer'),
+    ('tracer death after passing tests', _PASSED_RUN + _TRACER_DIED, 'tracer'),
+    ('tracer death without its signal line', _PASSED_RUN + _TRACER_DIED.split('\n', 1)[1], 'tracer'),
     ('leak report', _PASSED_RUN + _LEAK, 'report'),
-    ('leak report and a tracer death', _PASSED_RUN + _LEAK + TRACER_DIED, 'report'),
-    ('heap overflow', '==9==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1\n' + TRACER_DIED, 'report'),
-    ('undefined behaviour', 'a.cpp:3:7: runtime error: signed integer overflow\n' + _PASSED_RUN + TRACER_DIED,
+    ('leak report and a tracer death', _PASSED_RUN + _LEAK + _TRACER_DIED, 'report'),
+    ('heap overflow', '==9==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x1\n' + _TRACER_DIED, 'report'),
+    ('undefined behaviour', 'a.cpp:3:7: runtime error: signed integer overflow\n' + _PASSED_RUN + _TRACER_DIED,
      'report'),
     ('race', 'WARNING: ThreadSanitizer: data race (pid=5)\n' + _PASSED_RUN, 'report'),
     ('report of a program the test ran', 'client_test.cpp:40: Failure\nthe client says: '
      '==77==ERROR: AddressSanitizer: heap-use-after-free on address 0x2\n[  FAILED  ] Client.Runs\n', 'report'),
     ('output cut', _PASSED_RUN + '...\n[This part of the test output was removed since it exceeds the threshold '
-     'of 4194304 bytes.]\n...\n' + TRACER_DIED, 'report'),
-    ('failed test, then a tracer death', '[  FAILED  ] Suite.Test\n' + TRACER_DIED, 'other'),
-    ('tracer death with no test verdict', TRACER_DIED, 'other'),
+     'of 4194304 bytes.]\n...\n' + _TRACER_DIED, 'report'),
+    ('failed test, then a tracer death', '[  FAILED  ] Suite.Test\n' + _TRACER_DIED, 'other'),
+    ('tracer death with no test verdict', _TRACER_DIED, 'other'),
     ('assertion', 'a_test.cpp:12: Failure\n[  FAILED  ] Suite.Test (3 ms)\n', 'other'),
     ('time-out', '', 'other'),
 ]
@@ -162,7 +131,7 @@ def self_test():
                       '<testcase name="gl.Draw/Formats.Pick/0" status="fail"><system-out>%s</system-out></testcase>\n'
                       '<testcase name="net.Leak" status="fail"><system-out>%s</system-out></testcase>\n'
                       '<testcase name="net.Ok" status="run"><system-out></system-out></testcase>\n'
-                      '</testsuite>\n' % (_PASSED_RUN + TRACER_DIED, _LEAK.replace('&', '&amp;')))
+                      '</testsuite>\n' % (_PASSED_RUN + _TRACER_DIED, _LEAK.replace('&', '&amp;')))
         failed = os.path.join(folder, 'LastTestsFailed.log')
         with open(failed, 'w', encoding='utf-8') as out:
             out.write('4:gl.Draw/Formats.Pick/0\n9:net.Leak\n12:net.Gone\n')
@@ -184,7 +153,7 @@ def self_test():
         for path, text in [('e2e-x/command', '/b/e2e_tests\n--gtest_filter=Client.Ends\n'),
                            ('e2e-x/report.quellclient.8', _LEAK),
                            ('gl-y/command', '/b/gl_tests\n--gtest_filter=Draw.Lines\n'),
-                           ('gl-y/report.gl_tests.9', TRACER_DIED)]:
+                           ('gl-y/report.gl_tests.9', _TRACER_DIED)]:
             with open(os.path.join(reports, path), 'w', encoding='utf-8') as out:
                 out.write(text)
         tests_json = os.path.join(folder, 'tests.json')

@@ -44,8 +44,43 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import failed_tests  # noqa: E402
 import test_leftovers  # noqa: E402
+
+# What tells of a report in a process's text, or in a test's output (tools/
+# failed_tests.py reads them there).
+_REPORTS = [
+    # Anywhere in a line: a test that runs the client quotes the report of
+    # the client's own output in its failure message.
+    (re.compile(r'==\d+==ERROR: (\w+Sanitizer: [^\n]*)'), None),
+    (re.compile(r'(SUMMARY: \w+Sanitizer: [^\n]*)'), None),
+    (re.compile(r'(runtime error: [^\n]*)'), None),
+    (re.compile(r'(WARNING: ThreadSanitizer: [^\n]*)'), None),
+    # CTest keeps the head and the tail of a long output: a report in the
+    # part it dropped cannot be ruled out.
+    (re.compile(r'^\[This part of the test output was removed[^\n]*', re.M), 'output cut, a report may be missing'),
+]
+_TRACER = re.compile(r'LeakSanitizer has encountered a fatal error')
+
+
+def report_line(output):
+    """('report', the report's first line) where the output holds one (or
+    was cut where it could), else (None, None)."""
+    for pattern, reason in _REPORTS:
+        match = pattern.search(output)
+        if match:
+            return 'report', reason or match.group(1).strip()
+    return None, None
+
+
+def report_lines(output):
+    """Every line that tells of a report."""
+    return [match.group(1).strip() for pattern, reason in _REPORTS if reason is None
+            for match in pattern.finditer(output)]
+
+
+def tracer_died(output):
+    return bool(_TRACER.search(output))
+
 
 # "report.<program>.<pid>", or without the program where the options do
 # not ask for its name (log_exe_name).
@@ -90,16 +125,16 @@ def kind_of(text, expected=None):
     is the text its test declared every report line of it holds, or None."""
     if not _SUPPRESSIONS_USED.sub('', text).strip():
         return None, None
-    kind, line = failed_tests.report_line(text)
+    kind, line = report_line(text)
     if kind == 'report':
         if expected:
             # Each report's opening line (its summary repeats its kind in
             # other words).
-            report_lines = [found for found in failed_tests.report_lines(text) if not found.startswith('SUMMARY:')]
-            if report_lines and all(expected in found for found in report_lines):
+            openings = [found for found in report_lines(text) if not found.startswith('SUMMARY:')]
+            if openings and all(expected in found for found in openings):
                 return 'excused', line
         return 'report', line
-    if failed_tests.tracer_died(text):
+    if tracer_died(text):
         return 'tracer', 'the leak check\'s tracer died at exit'
     first = next((found.strip() for found in text.splitlines() if found.strip()), '(empty)')
     return 'note', first
@@ -167,6 +202,10 @@ _UAF = ('=================================================================\n'
         '==31184==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010\n'
         'WRITE of size 1 at 0x602000000010 thread T0\n    #0 0x1 in tvk::Thread::Start\n'
         'SUMMARY: AddressSanitizer: heap-use-after-free thread.h:40 in tvk::Thread::Start\n')
+# A tracer's death at exit, in the shape the leak check prints it.
+TRACER_DIED = ('Tracer caught signal 11: addr=0x7f0 pc=0x7f1 sp=0x7f2\n'
+                '==123==LeakSanitizer has encountered a fatal error.\n'
+                '==123==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1\n')
 _SEGV = ('==7==ERROR: AddressSanitizer: SEGV on unknown address 0x000000000010\n'
          'SUMMARY: AddressSanitizer: SEGV crash.cpp:3 in Crash\n')
 
@@ -183,7 +222,7 @@ def _self_test():
         os.mkdir(os.path.join(reports, 'quellclient_e2e-a1'))
         write('quellclient_e2e-a1/command', '/b/quellclient_e2e_tests\n--gtest_filter=NoDisplay.Ends\n')
         write('quellclient_e2e-a1/report.quellclient.31184', _UAF)
-        write('quellclient_e2e-a1/report.quellclient_e2e_tests.40', failed_tests.TRACER_DIED)
+        write('quellclient_e2e-a1/report.quellclient_e2e_tests.40', TRACER_DIED)
         write('quellclient_e2e-a1/report.quellclient.41', '==41==WARNING: failed to allocate 0x10 bytes\n')
         write('quellclient_e2e-a1/report.quellclient.42', '')
         suppressed = ('-----------------------------------------------------\nSuppressions used:\n'
