@@ -17,8 +17,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # Every test program that starts a manager (the window tests' desktops, the
 # client's under the managers) or a bus of its own (the credential store's,
 # the folder chooser's, the pass codes', the client program's, the support's).
+# The window tests run whole: they start every manager the support has. Of
+# the client's, the ones that start it under each kind of desktop and end it
+# each way are enough: the rest (a full screen closed, a takeover held for
+# seconds) start the same client, desktops and buses for a minute each, and
+# would say nothing more of a path that grew with TMPDIR.
 tests='^(hal\.(WindowOnDesktop|WindowPlace|WindowSizeOnDesktop|TestDesktopNumber|CredentialStoreOnABus)\.'
-tests+='|quellclient_e2e\.(Desktops|Managers|MomentsUnderTwm|UnderAWindowManager)/'
+tests+='|quellclient_e2e\.(Desktops/ClientDesktop\.|Managers/ClientTakeover\.AnotherManagerTakingOverLeavesTheContentWhereItStood/'
+tests+='|MomentsUnderTwm/|UnderAWindowManager/)'
 tests+='|quellclient\.(FolderSelection|TotpPassCodesTest|QuellClientProgram\.OnASessionBus)'
 tests+='|testsupport\.'
 # Every test that runs a check as another user.
