@@ -786,6 +786,9 @@ void Window::FollowPlacement(Step&& step) {
 
 void Window::HandleSystemEvent(const SDL_Event& event) {
     if (m_native == nullptr) return;
+    // No manager gives the focus then: a click into the window takes it,
+    // as the key window a click makes elsewhere.
+    window::TakeFocusOnClick(event, m_native);
     math::Rect<double> standing;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
