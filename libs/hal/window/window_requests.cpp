@@ -203,6 +203,8 @@ bool TakeFocusOnClick(const SDL_Event& event, SDL_Window* window) {
     XTarget target;
     if (!display_connection::XWindowOf(window, target) || xevent.xbutton.window != target.window || Gone())
         return false;
+    // Under a manager, as nearly always, the server is not held for it.
+    if (ScreenRedirected(target.display)) return false;
     return FocusWithoutAManager(target, xevent.xbutton.time);
 }
 #else
