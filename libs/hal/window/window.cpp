@@ -786,8 +786,8 @@ void Window::FollowPlacement(Step&& step) {
 
 void Window::HandleSystemEvent(const SDL_Event& event) {
     if (m_native == nullptr) return;
-    // No manager gives the focus then: a click into the window takes it,
-    // as the key window a click makes elsewhere.
+    // Where no manager holds the screen nobody gives the focus: a click
+    // into the window takes it.
     window::TakeFocusOnClick(event, m_native);
     math::Rect<double> standing;
     {
