@@ -1370,6 +1370,15 @@ protected:
         return window;
     }
 
+    // The other window (if any) destroyed; nothing refused, nor worse, said.
+    void ExpectAQuietEnd(::Window another, const LogCapture& log) {
+        if (another != None) XDestroyWindow(m_other->Get(), another);
+        XSync(m_other->Get(), False);
+        Settle();
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    }
+
     std::vector<std::string> m_trace;
     input::test::Recorder m_recorder{m_trace, "app"};
 };
@@ -1392,7 +1401,6 @@ std::string FocusName(::Window focus) {
 TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFocus,
                      Desktops::Only({WindowManagerKind::Icewm}));
 TEST_F(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFocus) {
-    Display* other = m_other->Get();
     struct Case {
         WindowManagerKind manager;
         bool windowHadTheFocus;
@@ -1432,11 +1440,7 @@ TEST_F(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFoc
         EXPECT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
             << "brought forward, the focus is " << FocusName(m_other->Focus());
         EXPECT_TRUE(TheKeyReaches()) << "the focus is " << FocusName(m_other->Focus());
-        if (another != None) XDestroyWindow(other, another);
-        XSync(other, False);
-        Settle();
-        EXPECT_EQ(log.Count("The display refused a request"), 0u);
-        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+        ExpectAQuietEnd(another, log);
     }
 }
 
@@ -1448,7 +1452,6 @@ TEST_F(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFoc
 TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, WhileAManagerHoldsTheScreenAClickTakesNoFocus,
                      Desktops::Only({WindowManagerKind::Icewm}));
 TEST_F(WindowFocusWithoutAManager, WhileAManagerHoldsTheScreenAClickTakesNoFocus) {
-    Display* other = m_other->Get();
     LogCapture log;
     Shown shown(*this);
     const NativeWindow& native = shown.native;
@@ -1467,11 +1470,29 @@ TEST_F(WindowFocusWithoutAManager, WhileAManagerHoldsTheScreenAClickTakesNoFocus
     Settle(50);
     EXPECT_EQ(m_other->Focus(), another) << "the click took the focus from under a manager, to "
                                          << FocusName(m_other->Focus());
-    XDestroyWindow(other, another);
-    XSync(other, False);
-    Settle();
-    EXPECT_EQ(log.Count("The display refused a request"), 0u);
-    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    ExpectAQuietEnd(another, log);
+}
+
+// With no manager from the start (the video library started with none
+// too), the window shown has the focus; once another client's window has
+// taken it, a click into the window takes it back, and a key reaches it.
+TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, WithNoManagerEverAClickTakesTheFocusBack,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowFocusWithoutAManager, WithNoManagerEverAClickTakesTheFocusBack) {
+    LogCapture log;
+    Shown shown(*this);
+    const NativeWindow& native = shown.native;
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    const ::Window another = AnotherWindowWithTheFocus();
+    ASSERT_NE(another, None) << "no other window took the focus";
+    EXPECT_FALSE(TheKeyReaches()) << "a key reached the window with the focus " << FocusName(m_other->Focus());
+    ClickInto(native);
+    EXPECT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
+        << "the click left the focus " << FocusName(m_other->Focus());
+    PointerAway();
+    EXPECT_TRUE(TheKeyReaches()) << "the focus is " << FocusName(m_other->Focus());
+    ExpectAQuietEnd(another, log);
 }
 
 }  // namespace
