@@ -230,6 +230,32 @@ public:
         StopProcess(m_manager);
         m_kind = WindowManagerKind::Bare;
     }
+    // The manager ends at once, as by a crash (SIGKILL): it does nothing at
+    // its end, the server closes its connection, its frames go with it and
+    // its save set puts the windows it framed back on the root, mapped. The
+    // focus goes where the server reverts it (the manager gives it to no
+    // window). True once no client holds the root's redirection (within ten
+    // seconds).
+    bool KillManager() {
+        if (m_manager > 0) {
+            kill(m_manager, SIGKILL);
+            waitpid(m_manager, nullptr, 0);
+            m_manager = -1;
+        }
+        m_kind = WindowManagerKind::Bare;
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return false;
+        bool redirected = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (redirected && std::chrono::steady_clock::now() < deadline) {
+            XWindowAttributes root;
+            redirected = XGetWindowAttributes(display, DefaultRootWindow(display), &root) == 0 ||
+                         (root.all_event_masks & SubstructureRedirectMask) != 0;
+            if (redirected) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(display);
+        return !redirected;
+    }
     // A manager that takes over late, as one on a loaded machine does: held
     // stopped (SIGSTOP) for `pause` from the moment it is seen to own the
     // screen (its manager selection, WM_S<n>, or the root's redirection

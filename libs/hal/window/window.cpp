@@ -786,6 +786,9 @@ void Window::FollowPlacement(Step&& step) {
 
 void Window::HandleSystemEvent(const SDL_Event& event) {
     if (m_native == nullptr) return;
+    // Where no manager holds the screen nobody gives the focus: a click
+    // into the window takes it.
+    window::TakeFocusOnClick(event, m_native);
     math::Rect<double> standing;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);

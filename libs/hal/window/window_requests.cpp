@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include "hal/window/display_connection.h"
+#include "hal/window/screen_manager.h"
 
 #if TVK_HAVE_X11
 #include <X11/Xatom.h>
@@ -89,6 +90,22 @@ bool HoldsAnyState(const XTarget& target, std::initializer_list<const char*> nam
     return found;
 }
 
+// With no manager holding the screen, the viewable window given the
+// keyboard focus with `time`. The other clients are held off from the look
+// to the ask: no manager takes the screen, nor unmaps the window (which
+// the server would refuse the focus for) in between. Once the window is
+// unmapped (closed, or framed by a manager) the focus falls back to the
+// root, where keys go to the window under the pointer, not to None.
+bool FocusWithoutAManager(const XTarget& target, Time time) {
+    display_connection::HoldOtherClients hold;
+    if (ScreenRedirected(target.display)) return false;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(target.display, target.window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    XSetInputFocus(target.display, target.window, RevertToParent, time);
+    return true;
+}
+
 }  // namespace
 
 bool IsHeldMaximised(SDL_Window* window) {
@@ -166,8 +183,29 @@ bool RaiseWithTime(SDL_Window* window) {
     message.xclient.data.l[1] = long(time);
     message.xclient.data.l[2] = 0;
     XSendEvent(target.display, attributes.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    // Nobody takes the ask without a manager: the window takes the focus.
+    if (!ScreenRedirected(target.display)) {
+        const Time now = ServerTime(target);
+        if (now != 0) FocusWithoutAManager(target, now);
+    }
     XFlush(target.display);
     return true;
+}
+
+bool TakeFocusOnClick(const SDL_Event& event, SDL_Window* window) {
+    if (window == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& xevent = event.syswm.msg->msg.x11.event;
+    // Buttons 4 to 7 are the wheel's steps, which no click-to-focus
+    // desktop takes as a click.
+    if (xevent.type != ButtonPress || (xevent.xbutton.button >= 4 && xevent.xbutton.button <= 7)) return false;
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || xevent.xbutton.window != target.window || Gone())
+        return false;
+    // Under a manager, as nearly always, the server is not held for it.
+    if (ScreenRedirected(target.display)) return false;
+    return FocusWithoutAManager(target, xevent.xbutton.time);
 }
 #else
 bool IsHeldMaximised(SDL_Window*) { return false; }
@@ -178,6 +216,7 @@ bool ManagerFullScreenOf(const SDL_Event&, SDL_Window*, bool& fullScreen) {
 }
 bool AskToLeaveFullScreen(SDL_Window*) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }
+bool TakeFocusOnClick(const SDL_Event&, SDL_Window*) { return false; }
 #endif
 
 }  // namespace tvk::window

@@ -46,7 +46,9 @@
 // manager's own, the key, the box), the next start comes back to the
 // windowed place and size, under GNOME's managers, kwin, openbox and xfwm4;
 // under kwin, with no panel and below one, starts in full screen in a row
-// keep the place.
+// keep the place. Under xfwm4 and icewm killed (SIGKILL) with none after
+// them, a click into the window gives it the keyboard, and the quit
+// shortcut ends the client.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -1428,6 +1430,58 @@ TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAnd
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(drawn, tile.width, tile.height, picture, tolerance), "");
 }
 
+// The manager ended by a crash (SIGKILL) while the client's window has the
+// focus, none after it: the server gives the focus to no window (None
+// under icewm; PointerRoot under xfwm4, where keys go only to the window
+// under the pointer), and the quit shortcut, the pointer away from the
+// window, does nothing. A click into the window gives it the keyboard: the
+// login typed with the pointer away reaches the login box (Return moves
+// its cursor to the password field), and the quit shortcut ends the client
+// by itself with exit code 0.
+class ClientManagerCrash : public ClientDesktop {
+protected:
+    // Away from the window (the screen's top right, as at the start of
+    // TheWindowHasTheFocusAndNoRequestIsRefusedAtTheStart): a key reaches
+    // the window only by its focus.
+    static void PointerAway(XInput& input) { input.HoverOnTheScreen(kScreenWidth - 1, 0); }
+};
+
+TEST_P(ClientManagerCrash, AClickGivesTheWindowTheKeyboardAndTheQuitShortcutEndsTheClient) {
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    PointerAway(input);
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheSettledTitleScreen(input, x));
+    const ::Window window = input.FoundWindow();
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return input.FocusedWindow() == window; }, 5s))
+        << "the focus is " << FocusName(input.FocusedWindow()) << ", not the client's window " << window;
+    ASSERT_TRUE(m_display.KillManager()) << "the killed manager's hold stays";
+    // Back on the root where it stood, its place read again for the clicks.
+    SettledPlace(input);
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    const ::Window left = input.FocusedWindow();
+    ASSERT_NE(left, window) << "the focus stayed the client's: nothing to take back";
+    input.Chord(XK_Super_L, XK_q);
+    std::this_thread::sleep_for(3s);
+    ASSERT_EQ(waitpid(m_client, nullptr, WNOHANG), 0)
+        << "the quit shortcut ended the client with the focus " << FocusName(left) << "\n"
+        << ClientOutput();
+    input.Click(x + 260, kBoxY + 120);  // "Existing User"
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return input.FocusedWindow() == window; }, 5s))
+        << "the click left the focus " << FocusName(input.FocusedWindow());
+    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+    PointerAway(input);
+    ASSERT_TRUE(WaitForTheLoginCursor(input, x, 0, 0)) << "no login form with the name field focused";
+    input.Type("tester");
+    input.Key(XK_Return);
+    EXPECT_TRUE(WaitForTheLoginCursor(input, x, 0, 1))
+        << "Return did not reach the login box, the focus " << FocusName(input.FocusedWindow());
+    ASSERT_NO_FATAL_FAILURE(QuitAndExpectACleanExit(input));
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+}
+
 std::string DesktopName(const ::testing::TestParamInfo<WindowManagerKind>& info) {
     return tvk::test::WindowManagerName(info.param);
 }
@@ -1484,5 +1538,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenClose,
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStarts, ::testing::Values(WindowManagerKind::Kwin), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStartsBelowAPanel, ::testing::Values(WindowManagerKind::Kwin),
                          DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientManagerCrash,
+                         ::testing::Values(WindowManagerKind::Xfwm4, WindowManagerKind::Icewm), DesktopName);
 
 }  // namespace

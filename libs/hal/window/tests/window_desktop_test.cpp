@@ -14,7 +14,9 @@
 // screen before it has been placed, and after a new manager's takeover;
 // left into a new frame (metacity's), or framed anew by managers taking it
 // over, a frame then moved with no notice to the window, it saves where the
-// content stands.
+// content stands. With no manager holding the screen (one ended by a
+// crash), a click gives the window the keyboard focus and a raise takes it;
+// while one holds the screen, a click takes none.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "hal/input/key_codes.h"
 #include "hal/input/tests/input_recorder.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
@@ -41,6 +44,8 @@
 // rename their words.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "native_window.h"
 #include "window_manager.h"
@@ -1281,6 +1286,213 @@ TEST_F(WindowSizeOnDesktop, ASizeAskedLaterIsTheServersWhetherGrantedOrRefused) 
     ExpectTheMouseReadAtTheBottomRight(native, expected);
     window.SetView(shared_ptr<OpenGLView>());
     EXPECT_EQ(log.Count("[ERROR]"), 0u);
+}
+
+// The keyboard focus where no manager holds the screen: nobody gives it
+// then, and the window takes it itself. The server's own input (XTest), as
+// a person gives it: the pointer moved and the left button clicked on the
+// screen, a key pressed and let go.
+class WindowFocusWithoutAManager : public WindowOnDesktop {
+protected:
+    void TearDown() override {
+        // The desktop's own manager again, for what follows in this process.
+        EXPECT_TRUE(Desktop().StartManager(DesktopUnderTest())) << Desktop().Failure();
+        WindowOnDesktop::TearDown();
+    }
+
+    // The window, and a view that hands its input to the trace.
+    struct Shown {
+        explicit Shown(WindowFocusWithoutAManager& test)
+            : window(&test.app, test.systemParams, test.Params(320, 240)), native(NativeOf(window)),
+              view(make_shared<OpenGLView>(0.0f, 0.0f, 320.0f, 240.0f, &window, &test.input)) {
+            window.SetView(view);
+            test.input.SetDefaultInputHandler(&test.m_recorder.handler);
+        }
+        ~Shown() { window.SetView(shared_ptr<OpenGLView>()); }
+        Window window;
+        NativeWindow native;
+        shared_ptr<OpenGLView> view;
+    };
+
+    // A click of the left button at the middle of the window's content.
+    void ClickInto(const NativeWindow& native) {
+        Display* other = m_other->Get();
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(other, native.id, DefaultRootWindow(other), 0, 0, &x, &y, &child);
+        const SeenState seen = SeeState(other, native.id);
+        XTestFakeMotionEvent(other, -1, x + seen.width / 2, y + seen.height / 2, 0);
+        XTestFakeButtonEvent(other, 1, True, 0);
+        XTestFakeButtonEvent(other, 1, False, 0);
+        XSync(other, False);
+    }
+    // The pointer away from the window (the screen's bottom-right corner,
+    // where the set-up put it), so that a key reaches the window only by
+    // its focus.
+    void PointerAway() {
+        XTestFakeMotionEvent(m_other->Get(), -1, 1023, 767, 0);
+        XSync(m_other->Get(), False);
+    }
+    // Q pressed and let go: whether its press reached the window's input
+    // while the window's events are read for about a second.
+    bool TheKeyReaches() {
+        m_trace.clear();
+        Display* other = m_other->Get();
+        const KeyCode q = XKeysymToKeycode(other, XK_q);
+        XTestFakeKeyEvent(other, q, True, 0);
+        XTestFakeKeyEvent(other, q, False, 0);
+        XSync(other, False);
+        const std::string press = "app keydown " + std::to_string(int(input::KEY_Q));
+        for (int i = 0; i < 100; ++i) {
+            window_thread::PumpEvents(10);
+            if (std::find(m_trace.begin(), m_trace.end(), press) != m_trace.end()) return true;
+        }
+        return false;
+    }
+    // The manager in charge killed, and the window back on the root,
+    // viewable (the save set of the manager puts it there).
+    void CrashTheManager(const NativeWindow& native) {
+        ASSERT_TRUE(Desktop().KillManager()) << "the killed manager's hold stays";
+        ASSERT_TRUE(PumpUntil([&] {
+            return SeeState(m_other->Get(), native.id).parent == DefaultRootWindow(m_other->Get()) &&
+                   m_other->MapState(native.id) == IsViewable;
+        })) << "not put back on the root";
+    }
+    // Another client's window, shown by the manager in charge (if any) and
+    // given the keyboard focus; None if it could not be.
+    ::Window AnotherWindowWithTheFocus() {
+        Display* other = m_other->Get();
+        const ::Window window = MapAProbe(other, 700, 500, 200, 150);
+        if (window == None) return None;
+        XSetInputFocus(other, window, RevertToParent, CurrentTime);
+        XSync(other, False);
+        if (!PumpUntil([&] { return m_other->Focus() == window; })) return None;
+        return window;
+    }
+
+    // The other window (if any) destroyed; nothing refused, nor worse, said.
+    void ExpectAQuietEnd(::Window another, const LogCapture& log) {
+        if (another != None) XDestroyWindow(m_other->Get(), another);
+        XSync(m_other->Get(), False);
+        Settle();
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    }
+
+    std::vector<std::string> m_trace;
+    input::test::Recorder m_recorder{m_trace, "app"};
+};
+
+std::string FocusName(::Window focus) {
+    if (focus == None) return "None";
+    if (focus == PointerRoot) return "PointerRoot";
+    return "window " + std::to_string(focus);
+}
+
+// A manager ended by a crash (SIGKILL), none after it, gives the focus to
+// no window: the server reverts it (to None: no key reached any window,
+// and a click did not bring the keyboard back). A click into the window
+// gives it the focus, and a key then reaches it, the pointer gone
+// elsewhere; whether the window or another one had the focus at the
+// crash, under icewm and xfwm4. Closed and brought to the foreground
+// again, with no manager to take its ask for activation, it takes the
+// focus itself. The video library was started under a manager, as the
+// client's on such a desktop: it gives no focus of its own.
+TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFocus,
+                     Desktops::Only({WindowManagerKind::Icewm}));
+TEST_F(WindowFocusWithoutAManager, AfterAManagersCrashAClickGivesTheWindowTheFocus) {
+    struct Case {
+        WindowManagerKind manager;
+        bool windowHadTheFocus;
+    };
+    for (const Case& c : {Case{WindowManagerKind::Icewm, true}, Case{WindowManagerKind::Icewm, false},
+                          Case{WindowManagerKind::Xfwm4, true}, Case{WindowManagerKind::Xfwm4, false}}) {
+        SCOPED_TRACE(std::string(WindowManagerName(c.manager)) +
+                     (c.windowHadTheFocus ? ", the window had the focus" : ", another window had the focus"));
+        ASSERT_TRUE(Desktop().StartManager(c.manager)) << Desktop().Failure();
+        PointerAway();
+        LogCapture log;
+        Shown shown(*this);
+        const NativeWindow& native = shown.native;
+        ASSERT_NE(native.display, nullptr);
+        ExpectShownWithTheFocus(native, log);
+        ::Window another = None;
+        if (!c.windowHadTheFocus) {
+            another = AnotherWindowWithTheFocus();
+            ASSERT_NE(another, None) << "no other window took the focus";
+        }
+        ASSERT_NO_FATAL_FAILURE(CrashTheManager(native));
+        Settle();
+        const ::Window left = m_other->Focus();
+        ASSERT_NE(left, native.id) << "the focus stayed the window's: nothing to take back";
+        EXPECT_FALSE(TheKeyReaches()) << "a key reached the window with the focus " << FocusName(left);
+        ClickInto(native);
+        EXPECT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
+            << "the click left the focus " << FocusName(m_other->Focus());
+        PointerAway();
+        EXPECT_TRUE(TheKeyReaches()) << "the focus is " << FocusName(m_other->Focus());
+        // Closed, the focus falls back to the root; brought forward, the
+        // window takes it again.
+        Push(WindowEvent(shown.window, SDL_WINDOWEVENT_CLOSE));
+        ASSERT_TRUE(PumpUntil([&] { return !shown.window.IsOpen(); }));
+        EXPECT_NE(m_other->Focus(), native.id);
+        shown.window.SetForeground();
+        EXPECT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
+            << "brought forward, the focus is " << FocusName(m_other->Focus());
+        EXPECT_TRUE(TheKeyReaches()) << "the focus is " << FocusName(m_other->Focus());
+        ExpectAQuietEnd(another, log);
+    }
+}
+
+// While a manager holds the screen the focus is its to give: a click takes
+// none. The manager is looked for at each click: after a crash the first
+// click takes the focus, and once a manager has taken the screen since (the
+// test's own, which gives no window the focus and, as twm, owns no manager
+// selection), a click leaves the focus with the window that has it.
+TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, WhileAManagerHoldsTheScreenAClickTakesNoFocus,
+                     Desktops::Only({WindowManagerKind::Icewm}));
+TEST_F(WindowFocusWithoutAManager, WhileAManagerHoldsTheScreenAClickTakesNoFocus) {
+    LogCapture log;
+    Shown shown(*this);
+    const NativeWindow& native = shown.native;
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    ASSERT_NO_FATAL_FAILURE(CrashTheManager(native));
+    ClickInto(native);
+    ASSERT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
+        << "the click after the crash left the focus " << FocusName(m_other->Focus());
+    SilentManager manager(Desktop().Name());
+    ASSERT_TRUE(manager.Ok());
+    const ::Window another = AnotherWindowWithTheFocus();
+    ASSERT_NE(another, None) << "no other window took the focus";
+    ClickInto(native);
+    // The click read, and a while for a focus it would have asked.
+    Settle(50);
+    EXPECT_EQ(m_other->Focus(), another) << "the click took the focus from under a manager, to "
+                                         << FocusName(m_other->Focus());
+    ExpectAQuietEnd(another, log);
+}
+
+// With no manager from the start (the video library started with none
+// too), the window shown has the focus; once another client's window has
+// taken it, a click into the window takes it back, and a key reaches it.
+TVK_TEST_ON_DESKTOPS(WindowFocusWithoutAManager, WithNoManagerEverAClickTakesTheFocusBack,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowFocusWithoutAManager, WithNoManagerEverAClickTakesTheFocusBack) {
+    LogCapture log;
+    Shown shown(*this);
+    const NativeWindow& native = shown.native;
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    const ::Window another = AnotherWindowWithTheFocus();
+    ASSERT_NE(another, None) << "no other window took the focus";
+    EXPECT_FALSE(TheKeyReaches()) << "a key reached the window with the focus " << FocusName(m_other->Focus());
+    ClickInto(native);
+    EXPECT_TRUE(PumpUntil([&] { return m_other->Focus() == native.id; }))
+        << "the click left the focus " << FocusName(m_other->Focus());
+    PointerAway();
+    EXPECT_TRUE(TheKeyReaches()) << "the focus is " << FocusName(m_other->Focus());
+    ExpectAQuietEnd(another, log);
 }
 
 }  // namespace
