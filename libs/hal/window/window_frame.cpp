@@ -468,9 +468,9 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
 
 void ContentPlacement::Stand(void* display, const FramedPlace& place, PointI inFrame) {
     m_stage = Stage::Idle;
-    m_place = place;
+    // The decoration stays the one the placement's own look read (on the
+    // root, the extents a manager that ended left on the window are none).
     m_inFrame = inFrame;
-    m_looked = true;
     m_standing = place.content;
     m_manager = ManagerOf(display);
 }

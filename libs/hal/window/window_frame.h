@@ -276,8 +276,8 @@ private:
     // frame): where the content stands under the frame it has, kept for a
     // takeover to put it back at.
     void NoteStanding(SDL_Window* window);
-    // Idle from here, standing at `place` (a look's, with the content at
-    // `inFrame` in its frame).
+    // Idle from here, standing where `place` (a look's, with the content
+    // at `inFrame` in its frame) says.
     void Stand(void* display, const FramedPlace& place, PointI inFrame);
     // Idle from here, standing where a look finds it in the frame known.
     void StandWhereItIs(SDL_Window* window);
