@@ -241,6 +241,11 @@ public:
         LateAt at = LateAt::OwningTheScreen;
         ::Window window = 0;
         std::chrono::milliseconds pause{1500};
+        // The parent `window` has in the frame of a manager being replaced
+        // (ReplaceByMutter): no reparent of the new one's.
+        ::Window replacedParent = 0;
+        // Called once the manager is held, when given.
+        std::function<void()> held;
     };
     // Whether the last late start held its manager before it had framed
     // `window` (its parent was the root then).
@@ -316,6 +321,52 @@ public:
         }
         return true;
     }
+    // The manager in charge replaced as a desktop shell's restart replaces
+    // it (`mutter --replace`): mutter started while the old one runs, which
+    // gives the screen up as mutter takes its manager selection (its windows
+    // back on the root; metacity and mutter at their decoration's corner)
+    // and ends by itself. True once mutter holds the screen and the old one
+    // has ended. The old one's end takes the check window's name off the
+    // root after mutter has put it there: none is looked for. `late` holds
+    // mutter as StartManager does, once it has reparented the window into a
+    // frame of its own.
+    bool ReplaceByMutter(const Late* late = nullptr) {
+        if (m_manager <= 0 || !StartSessionBus()) {
+            m_failure = "no manager to replace";
+            return false;
+        }
+        m_failure.clear();
+        Late held;
+        if (late != nullptr) {
+            held = *late;
+            held.replacedParent = ParentOf(late->window);
+        }
+        pid_t replaced = m_manager;
+        const size_t logged = ManagerLog().size();
+        m_manager = Spawn({"/usr/bin/mutter", "--x11", "--replace"},
+                          {"DISPLAY=" + m_name, "HOME=" + m_folder / "home", "XDG_RUNTIME_DIR=" + m_folder / "run",
+                           "DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress},
+                          m_managerLog, "");
+        m_kind = WindowManagerKind::Mutter;
+        const bool seen = m_manager > 0 && (late == nullptr || HoldLate(held));
+        for (int i = 0; replaced > 0 && i < 500; ++i) {
+            if (waitpid(replaced, nullptr, WNOHANG) != 0) {
+                replaced = -1;
+            } else {
+                usleep(20000);
+            }
+        }
+        const bool gaveUp = replaced <= 0;
+        // One that never gave the screen up is ended as StopManager ends one.
+        StopProcess(replaced);
+        if (!seen || !gaveUp || !OwnsTheScreen()) {
+            m_failure = std::string("mutter did not replace the manager") +
+                        (!seen ? " (not seen reparenting the window)" : !gaveUp ? " (the old one kept on)" : "") +
+                        (ManagerRuns() ? "" : " (it ended)") + LogEnd(ManagerLog().substr(logged));
+            return false;
+        }
+        return true;
+    }
     // The manager just started, held stopped as `late` asks once it is seen
     // there (looked for without pause: it may frame the windows within
     // milliseconds of owning the screen); false if it never got there.
@@ -340,7 +391,7 @@ public:
         while (!seen && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
             if (late.at == LateAt::Reparenting) {
                 const ::Window parent = parentOf(late.window);
-                seen = parent != 0 && parent != root;
+                seen = parent != 0 && parent != root && parent != late.replacedParent;
             } else {
                 XWindowAttributes attributes;
                 seen = XGetSelectionOwner(display, selection) != None ||
@@ -356,6 +407,7 @@ public:
                 kill(m_manager, SIGSTOP);
                 resume = ResumeAfter(late.pause);
                 m_heldBeforeFraming = unframed;
+                if (late.held) late.held();
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -832,6 +884,43 @@ private:
         }
         if (children != nullptr) XFree(children);
         return shown;
+    }
+
+    // The window's parent, 0 when it is gone.
+    ::Window ParentOf(::Window window) const {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return 0;
+        XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) parent = 0;
+        if (children != nullptr) XFree(children);
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+        return parent;
+    }
+    // Whether the manager in charge runs, owns the screen's manager
+    // selection and holds the root's redirection (within 30 s), then has
+    // made its own windows.
+    bool OwnsTheScreen() {
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return false;
+        const ::Window root = DefaultRootWindow(display);
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+        const Atom selection = XInternAtom(display, name, False);
+        bool owns = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!owns && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
+            XWindowAttributes attributes;
+            owns = XGetSelectionOwner(display, selection) != None &&
+                   XGetWindowAttributes(display, root, &attributes) != 0 &&
+                   (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+            if (!owns) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (owns) WaitForItsOwnWindows(display, deadline);
+        XCloseDisplay(display);
+        return owns && ManagerRuns();
     }
 
     // A manager makes its menus, bars and icon manager just after it takes
