@@ -374,9 +374,7 @@ public:
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
-        char name[16];
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-        const Atom selection = XInternAtom(display, name, False);
+        const Atom selection = ManagerSelection(display);
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         const auto parentOf = [&](::Window window) {
             ::Window rootOfTree = 0, parent = 0, *children = nullptr;
@@ -886,6 +884,12 @@ private:
         return shown;
     }
 
+    // The screen's manager selection, WM_S<n>, which the manager in charge owns.
+    static Atom ManagerSelection(Display* display) {
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+        return XInternAtom(display, name, False);
+    }
     // The window's parent, 0 when it is gone.
     ::Window ParentOf(::Window window) const {
         Display* display = XOpenDisplay(m_name.c_str());
@@ -906,9 +910,7 @@ private:
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
-        char name[16];
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-        const Atom selection = XInternAtom(display, name, False);
+        const Atom selection = ManagerSelection(display);
         bool owns = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!owns && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {

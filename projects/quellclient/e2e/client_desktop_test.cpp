@@ -541,30 +541,6 @@ bool DragTheTitle(const std::string& display, const Place& content, const Place&
     return true;
 }
 
-// The window's decoration moved to x, y by an EWMH manager, as `wmctrl -e
-// 0,x,y,-1,-1` asks it: a _NET_MOVERESIZE_WINDOW message sent to the root,
-// with the window's own gravity (north-west: x, y are the decoration's outer
-// corner) and only its place given.
-bool AskTheManagerToMove(const std::string& display, ::Window window, int x, int y) {
-    Display* connection = XOpenDisplay(display.c_str());
-    if (connection == nullptr) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "_NET_MOVERESIZE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1L << 8 | 1L << 9;  // x and y given
-    event.xclient.data.l[1] = x;
-    event.xclient.data.l[2] = y;
-    event.xclient.data.l[3] = -1;
-    event.xclient.data.l[4] = -1;
-    const bool sent = XSendEvent(connection, DefaultRootWindow(connection), False,
-                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
-    XSync(connection, False);
-    XCloseDisplay(connection);
-    return sent && window != None;
-}
-
 TEST_P(ClientSlowTakeover, ADragOfTheTitleAfterwardsIsWhereTheNextStartOpens) {
     MoveAfterASlowTakeover({6000ms, Move::DragOfTheTitle, 0ms, true});
 }
@@ -626,8 +602,7 @@ void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
                 ASSERT_TRUE(DragTheTitle(m_display.Name(), stood, frame, kDx, kDy)) << "no title above the content";
                 break;
             case Move::TheManagers:
-                ASSERT_TRUE(
-                    AskTheManagerToMove(m_display.Name(), input.FoundWindow(), frame.x + kDx, frame.y + kDy));
+                ASSERT_TRUE(input.AskTheManagerToMove(frame.x + kDx, frame.y + kDy));
                 break;
             case Move::FromOutside:
                 MoveTheContentFromOutside(m_display.Name(), input, stood, asked.x, asked.y);
