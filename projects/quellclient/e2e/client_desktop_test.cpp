@@ -576,9 +576,10 @@ void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
         late.pause = row.hold;
         // The client behind too, as on that machine: kept from reading
         // (SIGSTOP) from the replace until mutter has reparented the window,
-        // which mutter does within milliseconds of metacity's hand-back.
-        // A client that keeps up puts the window back on the root first, and
-        // mutter frames it there.
+        // which mutter does within milliseconds of the old manager's
+        // hand-back. A client that keeps up (1 start in 5 here) puts the
+        // window back on the root first, and mutter frames it there: another
+        // path, which kept the moves' record.
         kill(m_client, SIGSTOP);
         late.held = [&] { kill(m_client, SIGCONT); };
         const bool replaced = m_display.ReplaceByMutter(&late);
@@ -591,7 +592,8 @@ void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
                    input.ContentRect(content.x, content.y, content.width, content.height) &&
                    content.y > frame.y && content == stood;
         }, 10s)) << "not framed where it stood, " << stood << ", but at " << content << ", framed " << frame;
-        // Past mutter's own placing of its frame, which the put-back undoes.
+        // Past mutter's placing of its frame as it goes on, and a put-back
+        // after it.
         std::this_thread::sleep_for(1s);
         ASSERT_EQ(SettledPlace(input), stood) << "not put back where it stood";
         ASSERT_TRUE(input.DecorationRect(frame.x, frame.y, frame.width, frame.height));
