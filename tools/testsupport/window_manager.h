@@ -241,6 +241,8 @@ public:
         LateAt at = LateAt::OwningTheScreen;
         ::Window window = 0;
         std::chrono::milliseconds pause{1500};
+        // Called once the manager is held, when given.
+        std::function<void()> held;
     };
     // Whether the last late start held its manager before it had framed
     // `window` (its parent was the root then).
@@ -359,9 +361,7 @@ private:
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return before;
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
-        char name[16];
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-        before.owner = XGetSelectionOwner(display, XInternAtom(display, name, False));
+        before.owner = XGetSelectionOwner(display, ManagerSelection(display));
         if (late != nullptr && late->window != 0) {
             ::Window rootOfTree = 0, *children = nullptr;
             unsigned count = 0;
@@ -398,9 +398,7 @@ public:
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
-        char name[16];
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-        const Atom selection = XInternAtom(display, name, False);
+        const Atom selection = ManagerSelection(display);
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         const auto parentOf = [&](::Window window) {
             ::Window rootOfTree = 0, parent = 0, *children = nullptr;
@@ -434,6 +432,7 @@ public:
                 kill(m_manager, SIGSTOP);
                 resume = ResumeAfter(late.pause);
                 m_heldBeforeFraming = unframed;
+                if (late.held) late.held();
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -869,9 +868,7 @@ private:
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        char selectionName[16];
-        std::snprintf(selectionName, sizeof selectionName, "WM_S%d", DefaultScreen(display));
-        const Atom selection = XInternAtom(display, selectionName, False);
+        const Atom selection = ManagerSelection(display);
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         bool managed = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -921,6 +918,12 @@ private:
         return shown;
     }
 
+    // The screen's manager selection, WM_S<n>, which the manager in charge owns.
+    static Atom ManagerSelection(Display* display) {
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+        return XInternAtom(display, name, False);
+    }
     // A manager makes its menus, bars and icon manager just after it takes
     // the redirection: a test that watches the root for new windows (to
     // destroy the program's as it is made) must not meet those. Ready once
