@@ -267,6 +267,8 @@ public:
         LateAt at = LateAt::OwningTheScreen;
         ::Window window = 0;
         std::chrono::milliseconds pause{1500};
+        // Called once the manager is held, when given.
+        std::function<void()> held;
     };
     // Whether the last late start held its manager before it had framed
     // `window` (its parent was the root then).
@@ -276,10 +278,29 @@ public:
     // the new one stopped on the way.
     bool StartManager(WindowManagerKind kind, const Late* late = nullptr) {
         StopManager();
+        return Start(kind, late, false);
+    }
+    // Another manager replaces the one in charge while that one still runs,
+    // as a desktop shell's restart does (`mutter --replace`, `kwin_x11
+    // --replace`): the one in charge gives the windows back as it loses the
+    // screen's manager selection to the new one, and ends. True once that
+    // one has ended and the new one manages the server. `late`, when given,
+    // holds the new one stopped on the way: once it owns the selection, or
+    // once it has reparented `late->window` into a frame of its own.
+    bool ReplaceManager(WindowManagerKind kind, const Late* late = nullptr) {
+        if (m_manager <= 0) return StartManager(kind, late);
+        return Start(kind, late, true);
+    }
+
+private:
+    bool Start(WindowManagerKind kind, const Late* late, bool replacing) {
         if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
         m_failure.clear();
         std::vector<std::string> command = {std::string("/usr/bin/") +
                                             (kind == WindowManagerKind::Kwin ? "kwin_x11" : WindowManagerName(kind))};
+        if (replacing && kind != WindowManagerKind::Mutter) command.push_back("--replace");
+        const pid_t replaced = replacing ? m_manager : -1;
+        const WindowManagerKind replacedKind = m_kind;
         if (!StartSessionBus()) return false;
         std::vector<std::string> env = {"DISPLAY=" + m_name, "HOME=" + m_folder / "home",
                                         "XDG_RUNTIME_DIR=" + m_folder / "run",
@@ -323,15 +344,27 @@ public:
         }
         if (m_managerLog.empty() && !MakeLog("manager-log-XXXXXX", m_managerLog)) return false;
         const size_t logged = ManagerLog().size();
+        // What the one in charge holds as the new one starts: its selection,
+        // and the window's parent (its frame's).
+        const Before before = replacing ? TakenBefore(late) : Before{None, 0};
         m_manager = Spawn(command, env, m_managerLog, workingFolder);
         m_kind = kind;
-        if (m_manager > 0 && late != nullptr && !HoldLate(*late)) {
+        if (m_manager > 0 && late != nullptr && !HoldLate(*late, before)) {
             m_failure = std::string(WindowManagerName(kind)) + " was not seen " +
                         (late->at == LateAt::Reparenting ? "reparenting the window" : "owning the screen") +
                         LogEnd(ManagerLog().substr(logged));
+            pid_t left = replaced;
+            StopProcess(left);
             return false;
         }
-        if (m_manager <= 0 || !WaitUntilManaged()) {
+        if (replacing && !HasEnded(replaced, std::chrono::seconds(30))) {
+            m_failure = std::string(WindowManagerName(replacedKind)) + " did not end as " + WindowManagerName(kind) +
+                        " replaced it" + LogEnd(ManagerLog().substr(logged));
+            pid_t left = replaced;
+            StopProcess(left);
+            return false;
+        }
+        if (m_manager <= 0 || !WaitUntilManaged(before.owner)) {
             m_failure = std::string(WindowManagerName(kind)) + " did not come to manage " + m_name +
                         (ManagerRuns() ? "" : " (it ended)") + LogEnd(ManagerLog().substr(logged));
             return false;
@@ -342,16 +375,56 @@ public:
         }
         return true;
     }
+    // What a manager replaced held as the new one started: the owner of the
+    // screen's manager selection, and the parent it had given the window
+    // (0: none asked).
+    struct Before {
+        ::Window owner;
+        ::Window parent;
+    };
+    Before TakenBefore(const Late* late) const {
+        Before before{None, 0};
+        Display* display = XOpenDisplay(m_name.c_str());
+        if (display == nullptr) return before;
+        XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
+        before.owner = XGetSelectionOwner(display, ManagerSelection(display));
+        if (late != nullptr && late->window != 0) {
+            ::Window rootOfTree = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, late->window, &rootOfTree, &before.parent, &children, &count) == 0)
+                before.parent = 0;
+            if (children != nullptr) XFree(children);
+        }
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+        return before;
+    }
+    // Whether `pid`, a manager replaced, has ended by itself within `within`
+    // (reaped then).
+    static bool HasEnded(pid_t pid, std::chrono::seconds within) {
+        if (pid <= 0) return true;
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+public:
     // The manager just started, held stopped as `late` asks once it is seen
     // there (looked for without pause: it may frame the windows within
-    // milliseconds of owning the screen); false if it never got there.
-    bool HoldLate(const Late& late) {
+    // milliseconds of owning the screen); false if it never got there. A
+    // manager replacing another is seen owning the screen once it owns the
+    // selection that one held, and reparenting once the window has another
+    // parent than that one gave it (and not the root).
+    bool HoldLate(const Late& late, const Before& before = Before{None, 0}) {
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
-        char name[16];
-        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
-        const Atom selection = XInternAtom(display, name, False);
+        const Atom selection = ManagerSelection(display);
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         const auto parentOf = [&](::Window window) {
             ::Window rootOfTree = 0, parent = 0, *children = nullptr;
@@ -366,7 +439,10 @@ public:
         while (!seen && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
             if (late.at == LateAt::Reparenting) {
                 const ::Window parent = parentOf(late.window);
-                seen = parent != 0 && parent != root;
+                seen = parent != 0 && parent != root && parent != before.parent;
+            } else if (before.owner != None) {
+                const ::Window owner = XGetSelectionOwner(display, selection);
+                seen = owner != None && owner != before.owner;
             } else {
                 XWindowAttributes attributes;
                 seen = XGetSelectionOwner(display, selection) != None ||
@@ -382,6 +458,7 @@ public:
                 kill(m_manager, SIGSTOP);
                 resume = ResumeAfter(late.pause);
                 m_heldBeforeFraming = unframed;
+                if (late.held) late.held();
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -808,12 +885,16 @@ private:
     // Managed once some client holds the root's redirection (the root's
     // event masks, the union of every client's, say so) and, but for twm,
     // the root names a check window that stands and names itself (a check
-    // window left by a manager stopped before is gone).
-    bool WaitUntilManaged() {
+    // window left by a manager stopped before is gone). A manager that
+    // replaced another (whose selection `replaced` named) owns the screen's
+    // manager selection instead: the one replaced, ending after the new one
+    // has named its check window, takes the root's name of it away.
+    bool WaitUntilManaged(::Window replaced = None) {
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const Atom selection = ManagerSelection(display);
         XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         bool managed = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -822,7 +903,10 @@ private:
             const bool redirected = XGetWindowAttributes(display, root, &attributes) != 0 &&
                                     (attributes.all_event_masks & SubstructureRedirectMask) != 0;
             bool hinted = true;
-            if (m_kind != WindowManagerKind::Twm) {
+            if (replaced != None) {
+                const ::Window owner = XGetSelectionOwner(display, selection);
+                hinted = owner != None && owner != replaced;
+            } else if (m_kind != WindowManagerKind::Twm) {
                 const ::Window named = WindowProperty(display, root, check);
                 hinted = named != None && WindowProperty(display, named, check) == named;
             }
@@ -860,6 +944,12 @@ private:
         return shown;
     }
 
+    // The screen's manager selection, WM_S<n>, which the manager in charge owns.
+    static Atom ManagerSelection(Display* display) {
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(display));
+        return XInternAtom(display, name, False);
+    }
     // A manager makes its menus, bars and icon manager just after it takes
     // the redirection: a test that watches the root for new windows (to
     // destroy the program's as it is made) must not meet those. Ready once

@@ -160,6 +160,10 @@ public:
     // Window thread: whether its placement still waits for the manager (a
     // move asked and not yet answered, a new manager's frame settling).
     bool IsPlacing() const { return m_placement.IsPlacing(); }
+    // Window thread: whether a put-back after another manager's takeover is
+    // under way: the record is then the put-back's target, not where the
+    // content stands.
+    bool IsPuttingBack() const { return m_placement.IsPuttingBack(); }
 
     // App thread: the closed listeners in registration order; true (close)
     // when none of them returns true.

@@ -124,6 +124,16 @@ constexpr double kFramedWithin = 3.0;
 // when the frame holds it.
 constexpr double kLookEvery = 0.02;
 constexpr double kTakeOverSilentFor = 3.0;
+// A manager that holds the window and says nothing of it (stopped, or busy
+// on a loaded machine) once the takeover's silence has passed: its frame
+// not made yet, or the put-back held unanswered. Past this it is taken
+// for one that never comes back to the window, which stands where it is.
+constexpr double kHeldManagerFor = 6.0;
+// A manager that ends moves the content to its frame's corner inside that
+// frame, then gives the window back, in one go: a move inside the frame
+// that no unmap follows within this is the manager's own change (another
+// decoration, a frame resized), and the content stands where it moved to.
+constexpr double kLeaveFollowsWithin = 1.0;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -213,10 +223,9 @@ void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
     m_asked = asked;
     m_frame = 0;
     m_extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    m_wmStateAtom = XInternAtom(display, "WM_STATE", False);
     m_hadStood = false;
     m_holdsMove = false;
-    m_standsAsPutBack = false;
-    m_frameUnsettled = false;
     PlaceOnceShown(window);
 }
 
@@ -267,8 +276,7 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
     // theirs as they give the window back). Read as its decoration, they
     // made the put-back a move to where the window already stood, which
     // the server never answers.
-    const bool takeover = m_stage == Stage::TakenOver || (m_stage == Stage::Answering && m_puttingBack);
-    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, takeover);
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, InTakeover());
     placed = look == Look::Placed;
     if (framing != nullptr) *framing = look == Look::Framing;
     if (placed) {
@@ -285,8 +293,6 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
 
 void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     m_stage = Stage::Idle;
-    m_puttingBack = false;
-    m_standsAsPutBack = false;
     // The full screen's place and size are its manager's. A restore asked
     // while the manager still holds it (the window's own leave) waits for
     // the manager's leave, however long it takes: the manager's own
@@ -333,11 +339,11 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     if (takenOver) m_hasKeptArea = false;
     m_target = FramedContentTarget(m_asked, aimed, area, minWidth > 0 ? minWidth : -1,
                                    minHeight > 0 ? minHeight : -1);
-    m_puttingBack = takenOver;
     if (m_place.content == PointI(m_target.x, m_target.y) && m_place.size == PointI(m_target.width, m_target.height))
         return;
     m_request = FramedMoveRequest(PointI(m_target.x, m_target.y), m_place);
     m_moves = 0;
+    m_stage = takenOver ? Stage::PuttingBack : Stage::Answering;
     Ask();
 }
 
@@ -357,7 +363,6 @@ void ContentPlacement::Ask() {
     m_answered = false;
     m_settling = false;
     m_deadline = Now() + kAnsweredWithin;
-    m_stage = Stage::Answering;
 }
 
 // What the look after a move found. An answer that finds the window where
@@ -373,16 +378,17 @@ void ContentPlacement::Step(SDL_Window* window) {
     const double now = Now();
     if (m_place.content == m_before) {
         if (now >= m_deadline) {
-            m_stage = Stage::Idle;  // kept where it stood
             // A window put back after a takeover is moved while the new
             // manager may hold the screen without having framed it yet: the
             // move then waits for it, unanswered, and the place to keep
             // (for that manager's framing, which begins a takeover of its
-            // own) is still the one it was put back to, not the root's
+            // own) is still the one it is put back to, not the root's
             // corner the manager that ended left it at.
-            if (m_puttingBack) {
-                m_standing = PointI(m_target.x, m_target.y);
-                m_standsAsPutBack = true;
+            if (m_stage == Stage::PuttingBack) {
+                m_stage = Stage::HeldPutBack;
+                m_deadline = now + kHeldManagerFor;
+            } else {
+                m_stage = Stage::Idle;  // kept where it stood
             }
             // Not a word of the manager since: it may read the move later.
             if (!m_answered) NoteHeld();
@@ -430,67 +436,74 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
         !display_connection::XWindowOf(window, x) || x.window != m_window)
         return;
-    if (m_frameUnsettled) {
-        FollowUnsettledFrame(window);
-        return;
-    }
     FramedPlace place;
     ::Window frame = 0;
     PointI inFrame;
-    // Under another frame than the one known (or none), or moved inside
-    // it, a takeover has begun: a manager that ends puts the content at
-    // its frame's corner before it gives the window back to the root, and
-    // the content stands where that one left it, not where it stood. A
-    // move or resize from outside moves the frame with the content in it.
-    // A put-back the new manager holds unanswered keeps its target as the
-    // place for as long as the window stands where the move was asked
-    // from: a notice that comes meanwhile (the last the manager that ended
-    // sent as it gave the window back, read once the put-back has been
-    // given up) tells of the place that manager left it at, not of where
-    // it stood.
-    if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame &&
-        inFrame == m_inFrame) {
-        if (m_standsAsPutBack && place.content == m_before) return;
-        m_standsAsPutBack = false;
-        m_standing = place.content;
-        m_manager = ManagerOf(x.display);
+    // Under another frame than the one known (or none), a takeover has
+    // begun, which its unmap (to come, if not read yet) starts. Moved
+    // inside its frame, the content may be on its way out with a manager
+    // that ends: such a manager puts it at its frame's corner before it
+    // gives the window back to the root, and the content stands where that
+    // one left it, not where it stood. A move or resize from outside moves
+    // the frame with the content in it.
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, m_stage == Stage::HeldPutBack);
+    if (look != Look::Placed || frame != m_frame) return;
+    if (m_stage == Stage::HeldPutBack) {
+        // A notice of where the move was asked from tells nothing (the
+        // last one the manager that ended sent as it gave the window back,
+        // read only now). Anywhere else, the manager has come to the
+        // window: the put-back landed, or another move came after it (the
+        // manager reads the window's requests in order).
+        if (place.content == m_before) return;
+        m_holdsMove = false;
+    } else if (inFrame != m_inFrame) {
+        if (m_stage == Stage::Idle) {
+            m_stage = Stage::MovedInFrame;
+            m_deadline = Now() + kLeaveFollowsWithin;
+        }
+        return;
     }
+    Stand(x.display, place, inFrame);
 }
 
-void ContentPlacement::FollowUnsettledFrame(SDL_Window* window) {
-    bool placed = false, frameChanged = false;
-    if (!LookNow(window, placed, frameChanged) || !placed) return;
-    // Another frame begins a takeover of its own, at its unmap.
-    if (frameChanged) {
-        m_frameUnsettled = false;
+void ContentPlacement::Stand(void* display, const FramedPlace& place, PointI inFrame) {
+    m_stage = Stage::Idle;
+    // The decoration stays the one the placement's own look read (on the
+    // root, the extents a manager that ended left on the window are none).
+    m_inFrame = inFrame;
+    m_standing = place.content;
+    m_manager = ManagerOf(display);
+}
+
+void ContentPlacement::StandWhereItIs(SDL_Window* window) {
+    m_stage = Stage::Idle;
+    display_connection::XWindowRef x;
+    if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !display_connection::XWindowOf(window, x) || x.window != m_window)
         return;
-    }
-    // The manager has placed the frame it made at last, where it read the
-    // window's corner on the root as its own (mutter, held once it had
-    // reparented the window for longer than the silence is waited for,
-    // puts the content a title lower than it stood): the takeover's, put
-    // back as one. Once only: the next move is the manager's own.
-    if (m_place.content != PointI(m_target.x, m_target.y)) {
-        m_frameUnsettled = false;
-        Aim(window, true);
-        return;
-    }
-    // Its extents written, the manager has made the frame, and the content
-    // stands where it stood in it.
-    if (m_extentsWritten) m_frameUnsettled = false;
+    FramedPlace place;
+    ::Window frame = 0;
+    PointI inFrame;
+    // In another frame, the unmap to come begins a takeover from where it
+    // stood before.
+    if (LookAt(x.display, x.window, place, &frame, &inFrame) == Look::Placed && frame == m_frame)
+        Stand(x.display, place, inFrame);
 }
 
 void ContentPlacement::Refit(SDL_Window* window, PointI standing) {
-    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::Framing || m_stage == Stage::Showing ||
+    if (m_window == 0 || m_stage == Stage::TakenOver || m_stage == Stage::FrameUnsettled ||
+        m_stage == Stage::HeldMoveDue || m_stage == Stage::Framing || m_stage == Stage::Showing ||
         m_stage == Stage::Leaving)
         return;
-    if (m_stage == Stage::Idle) m_asked = standing;
-    m_frameUnsettled = false;
+    // From where it stands, or where a put-back takes it.
+    const bool puttingBack = m_stage == Stage::PuttingBack || m_stage == Stage::HeldPutBack;
+    if (m_stage == Stage::Idle || m_stage == Stage::MovedInFrame) m_asked = standing;
+    if (m_stage == Stage::HeldPutBack) m_asked = PointI(m_target.x, m_target.y);
     // The size the window's own resize gave it.
     m_askedSize = PointI(0, 0);
     bool placed = false, frameChanged = false;
     if (LookNow(window, placed, frameChanged) && placed) {
-        Aim(window);
+        Aim(window, puttingBack);
     } else {
         m_stage = Stage::Idle;
     }
@@ -501,6 +514,13 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
         event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return;
     const XEvent& x = event.syswm.msg->msg.x11.event;
+    // The frame's own moves (its watch selects them): another program's
+    // move of it tells the window nothing.
+    if (x.type == ConfigureNotify && m_frame != 0 && m_frame != m_window && x.xconfigure.window == m_frame &&
+        x.xany.window == m_frame) {
+        if (StandsIdle()) m_standingStale = true;
+        return;
+    }
     if (x.xany.window != m_window) return;
     // Not shown yet: whatever its manager does to it (its map, its frame's,
     // the exposure as it shows) may be the show, whenever it comes; its
@@ -518,10 +538,11 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
     }
     switch (x.type) {
         case ConfigureNotify:
-            if (m_stage == Stage::Answering && x.xany.serial >= m_serial) m_answered = true;
+            if (Answers() && x.xany.serial >= m_serial) m_answered = true;
             // Moved or resized from outside (or the start of a takeover):
             // looked at once this pump's events are in.
-            if (m_stage == Stage::Idle) m_standingStale = true;
+            if (StandsIdle()) m_standingStale = true;
+            if (m_stage == Stage::FrameUnsettled) HeardTheManager();
             break;
         case UnmapNotify:
             // A manager gone (the window back on the root) or another
@@ -537,34 +558,42 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
             // stood nowhere yet: it is placed as asked, under whichever
             // frame it ends in.
             if (m_stage == Stage::Framing) break;
-            if (m_stage == Stage::Idle) m_asked = m_looked ? m_standing : standing;
-            if (m_stage == Stage::Answering) {
+            if (m_stage == Stage::Idle || m_stage == Stage::MovedInFrame) m_asked = m_looked ? m_standing : standing;
+            // A put-back held: from where it was putting the window back.
+            if (m_stage == Stage::HeldPutBack) m_asked = PointI(m_target.x, m_target.y);
+            if (Answers()) {
                 m_asked = PointI(m_target.x, m_target.y);
                 NoteHeld();
             }
-            if (m_stage != Stage::TakenOver) {
+            if (m_stage == Stage::FrameUnsettled || m_stage == Stage::HeldMoveDue) {
+                // Framed anew (or back on the root) within the takeover:
+                // it goes on, from where it stood.
+                m_stage = Stage::TakenOver;
+                m_extentsWritten = false;
+            } else if (m_stage != Stage::TakenOver) {
                 // Standing where its manager put it, not on its way to a
                 // place of the window's own.
-                m_leftWhereItStood = m_stage == Stage::Idle;
+                m_leftWhereItStood = StandsIdle();
                 BeginTakeover();
             }
             m_hadStood = true;
             break;
         case PropertyNotify:  // the new manager's extents and state
-            if (x.xproperty.atom == m_extentsAtom && x.xproperty.state == PropertyNewValue) {
-                if (m_stage == Stage::TakenOver) m_extentsWritten = true;
-                // A frame left unsettled by the takeover is made at last:
-                // looked at once this pump's events are in.
-                if (m_stage == Stage::Idle && m_frameUnsettled) {
-                    m_extentsWritten = true;
-                    m_standingStale = true;
-                }
-            }
+            // Written in any step of the takeover (the put-back's answer
+            // awaited too), they tell the frame is made.
+            if (x.xproperty.atom == m_extentsAtom && x.xproperty.state == PropertyNewValue && InTakeover())
+                m_extentsWritten = true;
+            // The manager framing the window at last: its extents, or its
+            // state of the window.
+            if (m_stage == Stage::FrameUnsettled &&
+                (x.xproperty.atom == m_extentsAtom || x.xproperty.atom == m_wmStateAtom))
+                HeardTheManager();
             break;
         default:
             return;
     }
     if (m_stage == Stage::Framing) m_quietSince = Now();
+    if (m_stage == Stage::HeldMoveDue) m_heard = true;
     if (m_stage == Stage::TakenOver) {
         m_heard = true;
         if (x.type != PropertyNotify || x.xproperty.atom == m_extentsAtom) m_deadline = Now() + kTakeOverSilentFor;
@@ -583,16 +612,21 @@ void ContentPlacement::BeginTakeover() {
     m_frameAtTakeover = m_frame;
     m_managerAtTakeover = m_manager;
     m_extentsWritten = false;
-    m_puttingBack = false;
-    m_standsAsPutBack = false;
-    m_frameUnsettled = false;
     m_unshown = false;
     m_deadline = Now() + kTakeOverSilentFor;
 }
 
+void ContentPlacement::HeardTheManager() {
+    m_heard = true;
+    m_quietSince = Now();
+}
+
 void ContentPlacement::Advance(SDL_Window* window) {
-    if (m_stage == Stage::Idle) {
+    if (StandsIdle()) {
         if (m_standingStale) NoteStanding(window);
+        // Moved inside its frame with no leave after it, or a put-back its
+        // manager never came back to: where it stands is the place.
+        if (m_stage != Stage::Idle && Now() >= m_deadline) StandWhereItIs(window);
         return;
     }
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) {
@@ -610,8 +644,43 @@ void ContentPlacement::Advance(SDL_Window* window) {
         if (ShownNow()) PlaceOnceShown(window);
         return;
     }
-    if (m_stage == Stage::Answering) {
+    if (Answers()) {
         if (m_answered || m_settling || now >= m_deadline) Step(window);
+        return;
+    }
+    if (m_stage == Stage::FrameUnsettled) {
+        // Its manager's framing, once it has fallen quiet, or the wait's end.
+        if (!(m_heard && now - m_quietSince >= kFrameSettles) && now < m_deadline) return;
+        bool placed = false, frameChanged = false;
+        if (!LookNow(window, placed, frameChanged) || !placed) {
+            // Gone, or not shown (an icon) at the end of the wait.
+            if (!placed && now < m_deadline) return;
+            m_stage = Stage::Idle;
+            return;
+        }
+        m_fullScreenSeen = IsHeldFullScreen(window);
+        Aim(window, m_hadStood);
+        return;
+    }
+    if (m_stage == Stage::HeldMoveDue) {
+        if (!m_heard && now < m_nextLook && now < m_deadline) return;
+        m_heard = false;
+        m_nextLook = now + kLookEvery;
+        bool placed = false, frameChanged = false;
+        if (!LookNow(window, placed, frameChanged)) {
+            m_stage = Stage::Idle;
+            return;
+        }
+        // The held move made, however the manager read it (kwin reads a
+        // move asked on the root as its frame's place, the content a title
+        // lower): put back, as the takeover's. Not made within the wait, the
+        // manager has read it as the place the window has.
+        const bool moved = placed && m_place.content != m_before;
+        if (moved || now >= m_deadline) {
+            m_holdsMove = false;
+            if (placed) Aim(window, true);
+            else m_stage = Stage::Idle;
+        }
         return;
     }
     if (m_stage == Stage::Leaving) {
@@ -732,12 +801,28 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
         if (framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS")) return;
     }
     m_fullScreenSeen = fullScreenNow;
-    // Given up waiting in a frame whose manager has written no extents yet
-    // (stopped, or busy, once it had reparented the window): the manager
-    // may still place that frame, and the place it then gives is this
-    // takeover's, to put back.
-    m_frameUnsettled = overdue && framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS");
+    // Silent in a frame whose manager has written no extents yet (stopped,
+    // or busy, once it had reparented the window): the manager will still
+    // make and place that frame, and the place it then gives is this
+    // takeover's, to put back once it has.
+    if (overdue && framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS")) {
+        m_stage = Stage::FrameUnsettled;
+        m_heard = false;
+        m_deadline = Now() + kHeldManagerFor;
+        return;
+    }
     Aim(window, takenOver);
+    // Standing where it stood with a move asked before the new frame and
+    // not made yet: its manager makes it in that frame, and reads it its
+    // own way (kwin, taking the screen just as the put-back on the root was
+    // asked, reads it as its frame's place: the content a title lower).
+    if (takenOver && m_stage == Stage::Idle && m_holdsMove && framed) {
+        m_stage = Stage::HeldMoveDue;
+        m_before = m_place.content;
+        m_heard = false;
+        m_nextLook = Now() + kLookEvery;
+        m_deadline = Now() + kAnsweredWithin;
+    }
 }
 
 #else

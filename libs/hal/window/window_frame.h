@@ -19,6 +19,25 @@
 // and a manager that reads moves another way is asked again by what it
 // missed by, and then known. Coordinates are native: the root window's, y
 // downwards.
+//
+// When another manager takes the window over, its content is put back
+// where it stood. What the placement keeps through a takeover, each state
+// with what starts it and the events that end it (every one of them sure
+// to come: an answer, a move, a frame gone or another, or a bound in
+// time), and what the record (the place the window saves) is meanwhile:
+// outside a put-back under way, where the content stands as the server
+// last told it; during one, where it is being put back to. A move that
+// comes once the takeover has ended is never put back.
+//
+// | state | entered at | ends at | the record |
+// | --- | --- | --- | --- |
+// | TakenOver | the window's unmap as the manager that ends gives it back, or a new one reparents it | the managers done: on the root with no manager holding the screen, or in a frame that holds it, its extents written where its manager lists them (the put-back asked: PuttingBack; or nothing to move: Idle, or HeldMoveDue); the same frame again, or its own manager's change of full screen (Idle); 3 s with no word of the window, counted from when a frame holds it and is shown (a frame not sized or not shown yet is waited for until it is, or is gone or another) (FrameUnsettled in a frame whose manager lists extents and has written none, else as when done); the window destroyed or the display lost (Idle) | where it stood as the takeover began (a move under way: its target) |
+// | FrameUnsettled | TakenOver's silence in a frame whose manager lists extents and has written none (stopped, or busy, once it had reparented the window) | its manager heard making the frame (its extents, its WM_STATE, a notice), then 0.1 s of quiet; or 6 s: the put-back (PuttingBack, or Idle); another unmap (TakenOver); gone (Idle) | where it stood |
+// | HeldMoveDue | the managers done, the content where it stood, with a move asked before the new frame and not made yet (the put-back on the root, asked just as the new manager took the screen) | the content moved: the held move made, however the manager read it (the put-back: PuttingBack); 1 s (Idle); another unmap (TakenOver); gone (Idle) | where it stood |
+// | PuttingBack | the put-back's move asked | its answer (landed: Idle; landed elsewhere: asked once more; a move held before it made first: waited for still); 1 s with the window where the move was asked from (HeldPutBack); another unmap (TakenOver, from the target); gone (Idle) | the put-back's target |
+// | HeldPutBack | the put-back unanswered within 1 s | a look (at a notice of the window or a move of its frame) finding the content elsewhere than the move was asked from: the put-back landed, or a move after it (Idle); another unmap (TakenOver, from the target); 6 s (Idle); the window's own placement | the put-back's target |
+// | MovedInFrame | a look, idle, finding the content at another corner of the frame it has (a manager that ends moves it to its frame's corner before it gives the window back) | the unmap (TakenOver, from where it stood before); a look finding it at the corner before (Idle); 1 s (Idle, where it moved to); the window's own placement | where it stands |
+// | Idle | the end of any of the above, or of the window's own placement | a takeover's unmap; a move inside its frame; the window's own placement | where it stands |
 #include <cstddef>
 
 #include "hal/window/window_geometry.h"
@@ -110,10 +129,12 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // where it stood, as soon as the managers say it may be: on the root with
 // no manager holding the screen's redirection (a move lands at once), or
 // in the new manager's frame once that holds it and, where the manager
-// publishes frame extents, once they are written. Where it stood is fixed
-// as the takeover begins (a move under way: its target), and a put-back
-// move the new manager holds unanswered keeps its target as the place
-// while the window stands where the move was asked from. Back on the root,
+// publishes frame extents, once they are written (the table at the top).
+// Where it stood is fixed as the takeover begins (a move under way: its
+// target), and a put-back move the new manager holds unanswered keeps its
+// target as the place while the window stands where the move was asked
+// from, until the manager comes to the window or a while has passed. Back
+// on the root,
 // the window has no decoration, whatever frame extents the manager that
 // ended left on it (metacity's, mutter's). How
 // soon the managers act judges nothing: a window in a new frame not sized
@@ -121,10 +142,10 @@ math::Rect<int> AreaTheManagerKept(const math::Rect<int>& area, PointI asked, co
 // start waits, and put back once the frame holds it; a manager that holds
 // the screen and says nothing more of the window for a while (one that
 // never frames it) has it put back then. A window destroyed meanwhile, or
-// a display lost, ends it at once. A takeover given up by its silence in a
-// frame whose manager lists frame extents and has written none (stopped
-// once it had reparented the window) follows that frame: the manager's
-// first placing of it since is put back, once. A window its manager holds
+// a display lost, ends it at once. A takeover silent in a frame whose
+// manager lists frame extents and has written none (stopped once it had
+// reparented the window) waits for that manager to make the frame, for a
+// while, and puts back what it then did. A window its manager holds
 // full screen (its _NET_WM_STATE says so) stands where that manager keeps
 // it: it is neither moved nor sized, placed, put back or fitted to the
 // work area (fluxbox takes a move or a size asked of a window it holds
@@ -149,7 +170,7 @@ public:
     void OnSystemEvent(const SDL_Event& event, PointI standing);
     // At every pump.
     void Advance(SDL_Window* window);
-    bool IsPlacing() const { return m_stage != Stage::Idle; }
+    bool IsPlacing() const { return m_stage != Stage::Idle && m_stage != Stage::MovedInFrame; }
     // The window held full screen again (asked by it, or by its manager):
     // a restore still waiting for the manager's leave is given up.
     void KeepFullScreen() {
@@ -160,31 +181,31 @@ public:
     // made, a takeover settling). False, `corner` left as it is, when none
     // is under way.
     bool Aims(PointI& corner) const {
-        if (m_stage == Stage::Idle) return false;
-        corner = m_stage == Stage::Answering ? PointI(m_target.x, m_target.y) : m_asked;
+        if (!IsPlacing()) return false;
+        corner = Answers() || m_stage == Stage::HeldPutBack ? PointI(m_target.x, m_target.y) : m_asked;
         return true;
     }
     // Where the window is to be saved as standing (its content's corner)
-    // while another manager takes it over: where it stood as the takeover
-    // began, the target of the put-back under way, or, a put-back the new
-    // manager held unanswered, where that put it back to, for as long as
-    // the window stands where the move was asked from. Meanwhile it stands
-    // where the managers left it (the corner the one that ended gave it
-    // back at, or a title lower in the new frame), which the put-back
-    // corrects. False, `corner` left as it is, where it stands is the
-    // place (any other placement: a move from outside while it waits for
-    // its manager is where the content stands).
+    // while a put-back after another manager's takeover is under way:
+    // where it stood as the takeover began, until the put-back is asked,
+    // then its target (the table above). Meanwhile it stands where the
+    // managers left it (the corner the one that ended gave it back at, or
+    // a title lower in the new frame), which the put-back corrects. False,
+    // `corner` left as it is, where it stands is the place (no put-back
+    // under way: the takeover has ended, or none began).
     bool Keeps(PointI& corner) const {
-        if (m_stage == Stage::TakenOver) {
+        if (m_stage == Stage::TakenOver || m_stage == Stage::FrameUnsettled || m_stage == Stage::HeldMoveDue) {
             corner = m_asked;
-        } else if (m_stage == Stage::Answering && m_puttingBack) {
+        } else if (m_stage == Stage::PuttingBack || m_stage == Stage::HeldPutBack) {
             corner = PointI(m_target.x, m_target.y);
-        } else if (m_stage == Stage::Idle && m_standsAsPutBack) {
-            corner = m_standing;
         } else {
             return false;
         }
         return true;
+    }
+    bool IsPuttingBack() const {
+        PointI corner;
+        return Keeps(corner);
     }
     // After a resize of the window's own (the server has its new size):
     // the content with its decoration is brought inside the work area
@@ -209,10 +230,36 @@ public:
 private:
     // Showing: asked to be shown, not viewable yet, to be placed as asked
     // once it is. Framing: shown in a frame its manager has not sized yet,
-    // to be placed as asked once the frame has settled.
-    // Leaving: a restore's, waiting for the manager to leave its full
-    // screen.
-    enum class Stage { Idle, Showing, Answering, Framing, TakenOver, Leaving };
+    // to be placed as asked once the frame has settled. Answering: the
+    // placement's move asked. Leaving: a restore's, waiting for the
+    // manager to leave its full screen. The others are the takeover's (the
+    // table above).
+    enum class Stage {
+        Idle,
+        Showing,
+        Answering,
+        Framing,
+        Leaving,
+        MovedInFrame,
+        TakenOver,
+        FrameUnsettled,
+        HeldMoveDue,
+        PuttingBack,
+        HeldPutBack,
+    };
+    // A move of the placement's asked, its answer awaited.
+    bool Answers() const { return m_stage == Stage::Answering || m_stage == Stage::PuttingBack; }
+    // Standing where the server says, a move from outside looked at once
+    // the pump's events are in.
+    bool StandsIdle() const {
+        return m_stage == Stage::Idle || m_stage == Stage::MovedInFrame || m_stage == Stage::HeldPutBack;
+    }
+    // The window back on the root in the middle of a takeover has no
+    // decoration, whatever frame extents it carries.
+    bool InTakeover() const {
+        return m_stage == Stage::TakenOver || m_stage == Stage::FrameUnsettled || m_stage == Stage::HeldMoveDue ||
+               m_stage == Stage::PuttingBack || m_stage == Stage::HeldPutBack;
+    }
     // The start's look: placed now if it is viewable, else waited for.
     void PlaceOnceShown(SDL_Window* window);
     // Whether the window is viewable (one bare query).
@@ -225,12 +272,17 @@ private:
     void Aim(SDL_Window* window, bool takenOver = false);
     void Ask();
     void Step(SDL_Window* window);
-    // Idle, after a ConfigureNotify: where the content stands under the
-    // frame it has, kept for a takeover to put it back at.
+    // Standing idle, after a ConfigureNotify (of the window, or of its
+    // frame): where the content stands under the frame it has, kept for a
+    // takeover to put it back at.
     void NoteStanding(SDL_Window* window);
-    // Idle, the takeover before given up in a frame not settled: the
-    // manager's first placing of that frame is put back.
-    void FollowUnsettledFrame(SDL_Window* window);
+    // Idle from here, standing where `place` (a look's, with the content
+    // at `inFrame` in its frame) says.
+    void Stand(void* display, const FramedPlace& place, PointI inFrame);
+    // Idle from here, standing where a look finds it in the frame known.
+    void StandWhereItIs(SDL_Window* window);
+    // FrameUnsettled: the manager making its frame at last.
+    void HeardTheManager();
     // The move under way may be held by a manager that reads it later
     // (unanswered within the wait, or a takeover begun before its answer).
     void NoteHeld();
@@ -273,14 +325,10 @@ private:
     bool m_unshown = false;  // not viewable at the takeover's last look
     double m_nextLook = 0.0;
     unsigned long m_extentsAtom = 0;
-    bool m_puttingBack = false;  // the move under way puts a taken-over window back
-    // The put-back's target is where the window stands, the move held
-    // unanswered, while the window is where the move was asked from (m_before).
-    bool m_standsAsPutBack = false;
-    // The last takeover ended by its silence in a frame whose manager
-    // publishes extents and had written none: the manager's first placing
-    // of that frame since (its extents at last, or a move) is put back.
-    bool m_frameUnsettled = false;
+    unsigned long m_wmStateAtom = 0;
+    // Where the content stood as the move under way was asked (HeldPutBack:
+    // where it stands until the manager comes to the window; HeldMoveDue:
+    // where it stood as the new frame was done).
     PointI m_before;
     PointI m_request;
     // A move asked before and not seen answered, which its manager (one

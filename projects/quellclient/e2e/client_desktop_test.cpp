@@ -478,6 +478,155 @@ TEST_P(ClientTakeoverByNone, FluxboxFramingTheWindowPutBackSavesWhereTheContentS
     ASSERT_TRUE(m_display.StartManager(GetParam())) << m_display.Failure();
 }
 
+// mutter takes the window over (`mutter --replace`, as a desktop shell's
+// restart does) from metacity or from mutter, slowly, as on a loaded
+// machine: held stopped (SIGSTOP) once it has reparented the window, for
+// twice as long as the client waits in silence for a takeover (6 s), or a
+// little longer than that wait (3.5 s). The put-back lands, the content
+// where it stood, and the window is moved as a person moves it: its title
+// dragged with the pointer; a move the manager makes as a pager or a
+// keyboard move asks it (`wmctrl -e`'s _NET_MOVERESIZE_WINDOW, sent to the
+// root); or one another program asks of the window (`xdotool windowmove`),
+// which the manager makes with its frame. The move stands on the screen, it
+// is what the client's close (WM_DELETE_WINDOW, as the manager's close
+// sends it) saves, and the next start under mutter opens there. Before,
+// once such a takeover had ended by its silence no move was saved for the
+// rest of the session: the record stayed where the takeover had found the
+// window and the next start opened there; and the manager's first move 3 s
+// after a hold of 3.5 s was undone within a tenth of a second, the content
+// moved back to where the takeover had found it. The drag under both
+// managers before; the other moves, whose path after the takeover is the
+// same, after metacity (ClientSlowTakeoverMoves).
+class ClientSlowTakeover : public ClientTakeoverByNone {
+protected:
+    enum class Move { DragOfTheTitle, TheManagers, FromOutside };
+    struct Row {
+        std::chrono::milliseconds hold;
+        Move move;
+        // From the moment mutter went on again; at once when shorter than
+        // the put-back's landing.
+        std::chrono::milliseconds after;
+        // Whether the next start is checked too: a row about the move's own
+        // standing ends at the close, the record being where it opens.
+        bool nextStart;
+    };
+    // How far the moves take the content, which stays whole on the screen.
+    static constexpr int kDx = 130, kDy = 90;
+    void MoveAfterASlowTakeover(const Row& row);
+};
+class ClientSlowTakeoverMoves : public ClientSlowTakeover {};
+
+// The pointer pressed on the middle of the title bar (the decoration above
+// the content), moved by dx, dy in steps (a manager begins a move past a
+// few pixels of motion) and released there, as a person drags the window.
+bool DragTheTitle(const std::string& display, const Place& content, const Place& decoration, int dx, int dy) {
+    if (content.y <= decoration.y) return false;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return false;
+    const int x = content.x + content.width / 2, y = decoration.y + (content.y - decoration.y) / 2;
+    const auto pointerAt = [&](int atX, int atY) {
+        XTestFakeMotionEvent(connection, -1, atX, atY, 0);
+        XSync(connection, False);
+        std::this_thread::sleep_for(30ms);
+    };
+    pointerAt(x, y);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(connection, 1, True, 0);
+    XSync(connection, False);
+    std::this_thread::sleep_for(100ms);
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) pointerAt(x + dx * step / kSteps, y + dy * step / kSteps);
+    std::this_thread::sleep_for(150ms);
+    XTestFakeButtonEvent(connection, 1, False, 0);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return true;
+}
+
+TEST_P(ClientSlowTakeover, ADragOfTheTitleAfterwardsIsWhereTheNextStartOpens) {
+    MoveAfterASlowTakeover({6000ms, Move::DragOfTheTitle, 0ms, true});
+}
+
+TEST_P(ClientSlowTakeoverMoves, TheManagersMoveAfterwardsIsWhereTheNextStartOpens) {
+    MoveAfterASlowTakeover({6000ms, Move::TheManagers, 0ms, true});
+}
+
+TEST_P(ClientSlowTakeoverMoves, AMoveFromOutsideAfterwardsIsWhereTheNextStartOpens) {
+    MoveAfterASlowTakeover({6000ms, Move::FromOutside, 0ms, true});
+}
+
+TEST_P(ClientSlowTakeoverMoves, TheManagersFirstMoveAfterAShorterHoldStands) {
+    MoveAfterASlowTakeover({3500ms, Move::TheManagers, 3000ms, false});
+}
+
+void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
+    SCOPED_TRACE("mutter replacing " + std::string(tvk::test::WindowManagerName(GetParam())) + ", held " +
+                 std::to_string(row.hold.count()) + " ms once it has reparented the window");
+    Place moved;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        // Past the layout's asks of the saved size.
+        std::this_thread::sleep_for(2s);
+        const Place stood = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), 300, 241);
+        ASSERT_LE(std::abs(stood.x - 300) + std::abs(stood.y - 241), 2) << stood;
+        // Past the move's settling, which saves it.
+        std::this_thread::sleep_for(1s);
+        TestDesktop::Late late;
+        late.at = TestDesktop::LateAt::Reparenting;
+        late.window = input.FoundWindow();
+        late.pause = row.hold;
+        // The client behind too, as on that machine: kept from reading
+        // (SIGSTOP) from the replace until mutter has reparented the window,
+        // which mutter does within milliseconds of the old manager's
+        // hand-back. A client that keeps up (1 start in 5 here) puts the
+        // window back on the root first, and mutter frames it there: another
+        // path, which kept the moves' record.
+        kill(m_client, SIGSTOP);
+        late.held = [&] { kill(m_client, SIGCONT); };
+        const bool replaced = m_display.ReplaceManager(WindowManagerKind::Mutter, &late);
+        kill(m_client, SIGCONT);
+        ASSERT_TRUE(replaced) << m_display.Failure();
+        const auto wentOn = std::chrono::steady_clock::now();
+        Place frame, content;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            return input.DecorationRect(frame.x, frame.y, frame.width, frame.height) &&
+                   input.ContentRect(content.x, content.y, content.width, content.height) &&
+                   content.y > frame.y && content == stood;
+        }, 10s)) << "not framed where it stood, " << stood << ", but at " << content << ", framed " << frame;
+        // Past mutter's placing of its frame as it goes on, and a put-back
+        // after it.
+        std::this_thread::sleep_for(1s);
+        ASSERT_EQ(SettledPlace(input), stood) << "not put back where it stood";
+        ASSERT_TRUE(input.DecorationRect(frame.x, frame.y, frame.width, frame.height));
+        std::this_thread::sleep_until(wentOn + row.after);
+        const Place asked{stood.x + kDx, stood.y + kDy, stood.width, stood.height};
+        switch (row.move) {
+            case Move::DragOfTheTitle:
+                ASSERT_TRUE(DragTheTitle(m_display.Name(), stood, frame, kDx, kDy)) << "no title above the content";
+                break;
+            case Move::TheManagers:
+                ASSERT_TRUE(input.AskTheManagerToMove(frame.x + kDx, frame.y + kDy));
+                break;
+            case Move::FromOutside:
+                MoveTheContentFromOutside(m_display.Name(), input, stood, asked.x, asked.y);
+                break;
+        }
+        // Left to stand for longer than a move back takes.
+        std::this_thread::sleep_for(1s);
+        moved = SettledPlace(input);
+        EXPECT_LE(std::abs(moved.x - asked.x) + std::abs(moved.y - asked.y), 2)
+            << "moved to " << asked << " from " << stood << ", stands at " << moved;
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+    }
+    Place saved;
+    ASSERT_TRUE(SavedPlace(saved, kHeight)) << "no place saved in the home";
+    EXPECT_EQ(saved, moved) << "the saved place is not where the content was moved to";
+    if (row.nextStart) {
+        ASSERT_NO_FATAL_FAILURE(NextStartOpensAt(WindowManagerKind::Mutter, moved));
+    }
+}
+
 // A place saved by a session on a 1920 x 1080 screen, the next start with
 // the same home on a 1024 x 768 one (a larger monitor since taken away):
 // the window opens whole on the smaller screen, its decoration too, moved
@@ -1505,6 +1654,10 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeover,
 INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeoverByNone,
                          ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Mutter,
                                            WindowManagerKind::Openbox),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientSlowTakeover,
+                         ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Mutter), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientSlowTakeoverMoves, ::testing::Values(WindowManagerKind::Metacity),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,

@@ -141,6 +141,14 @@ public:
     bool AskTheManagerForFullScreen(bool fullScreen) {
         return AskTheManagerForState(fullScreen, "_NET_WM_STATE_FULLSCREEN", nullptr);
     }
+    // The found window's decoration moved to x, y (its outer corner) by an
+    // EWMH manager, as a pager or `wmctrl -e 0,x,y,-1,-1` asks it:
+    // _NET_MOVERESIZE_WINDOW sent to the root, the window's own gravity
+    // (north-west) and only the place given.
+    bool AskTheManagerToMove(int x, int y) {
+        constexpr long kXAndYGiven = 1L << 8 | 1L << 9;
+        return AskTheManager("_NET_MOVERESIZE_WINDOW", {kXAndYGiven, x, y, -1, -1});
+    }
     // The manager's state of the found window (its _NET_WM_STATE): whether
     // it holds it maximised both ways, and full screen.
     bool ManagerState(bool& maximised, bool& fullScreen) {

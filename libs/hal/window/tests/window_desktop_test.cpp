@@ -47,7 +47,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "moves_from_outside.h"
 #include "native_window.h"
+#include "record_invariant.h"
 #include "window_manager.h"
 #include "desktop_under_test.h"
 #include "x_window_destroyer.h"
@@ -474,6 +476,8 @@ TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
             }
             EXPECT_EQ(window.GetClientWidth(), restored.width);
             EXPECT_EQ(window.GetClientHeight(), restored.height);
+            PumpUntil([&] { return !window.IsPlacing(); });
+            ExpectTheRecordWhereTheContentStands(window, other, native.id);
         }
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
         EXPECT_EQ(log.Count("[WARN]"), 0u);
@@ -615,6 +619,7 @@ void WindowOnDesktop::ExpectTheRectangleBefore(Window& window, const NativeWindo
     EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
     RunFrames(window, 10);
     EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+    ExpectTheRecordWhereTheContentStands(window, m_other->Get(), native.id, &starter.lastSaved);
 }
 
 // However full screen is entered (the window's own ask, as the key and the
@@ -741,38 +746,6 @@ TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
 }
 
-// The window's outermost ancestor below the root (a manager's frame), or
-// the window itself unframed; 0 if the server no longer has it.
-::Window OutermostFrameOf(Display* display, ::Window window) {
-    const ::Window root = DefaultRootWindow(display);
-    for (;;) {
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0) return 0;
-        if (children != nullptr) XFree(children);
-        if (parent == root || parent == 0) return window;
-        window = parent;
-    }
-}
-
-// The frame moved as its manager moves it, not asked of the manager (held,
-// it would answer no ask): a window that says it is outside the manager's
-// care is moved at once, and nothing tells the window held in it. False
-// when the window has no frame to move.
-bool MoveTheFrameUntold(Display* other, ::Window window, int dx, int dy) {
-    const ::Window frame = OutermostFrameOf(other, window);
-    XWindowAttributes attributes;
-    if (frame == 0 || frame == window || XGetWindowAttributes(other, frame, &attributes) == 0) return false;
-    XSetWindowAttributes outside{};
-    outside.override_redirect = True;
-    XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
-    XMoveWindow(other, frame, attributes.x + dx, attributes.y + dy);
-    outside.override_redirect = attributes.override_redirect;
-    XChangeWindowAttributes(other, frame, CWOverrideRedirect, &outside);
-    XSync(other, False);
-    return true;
-}
-
 // The window framed anew by the frame its manager gives it at a leave of
 // full screen, or by another manager's: a frame moved after that with no
 // notice to the window (the synthetic ConfigureNotify a manager owes it)
@@ -813,12 +786,14 @@ TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStand
     // Moved by another client with the manager going on: it stands moved
     // (the manager leaves a frame moved so where it is), or there is no
     // test.
-    const auto moveStanding = [&](::Window window) {
+    const auto moveStanding = [&](Window& shown, ::Window window) {
         const SeenState before = StillState(other, window);
         EXPECT_TRUE(MoveTheFrameUntold(other, window, 40, 30)) << "no new frame to move";
         const SeenState after = StillState(other, window);
         EXPECT_EQ(after.x, before.x + 40) << after << ", before " << before << ": the frame was put back";
         EXPECT_EQ(after.y, before.y + 30) << after << ", before " << before << ": the frame was put back";
+        RunFrames(shown, 10);
+        ExpectTheRecordWhereTheContentStands(shown, other, window);
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -850,7 +825,7 @@ TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStand
                 StillState(other, native.id);
             }
             RunFrames(window, 10);
-            moveStanding(native.id);
+            moveStanding(window, native.id);
         } else {
             ASSERT_NO_FATAL_FAILURE(GoFullScreenAsItOpens(window, native));
         }
@@ -863,7 +838,7 @@ TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStand
             RunFrames(window, 10);
             const ::Window frame = OutermostFrameOf(other, native.id);
             EXPECT_NE(frame, fullScreenFrame) << "not framed anew at the leave: no test";
-            moveStanding(native.id);
+            moveStanding(window, native.id);
         }
         std::future<bool> resumed;
         if (c.framed == Framed::AtTheLeaveHeld || c.framed == Framed::AtTheLeaveHeldAndRead) {
@@ -909,6 +884,7 @@ TEST_F(WindowOnDesktop, AFrameMovedUntoldAfterALeaveSavesThePlaceTheContentStand
         Packet own;
         window.GetWindowSavePositionData(own);
         EXPECT_EQ(SavedValues(own), AsRecord(restored, screenHeight)) << "the window does not know where it stands";
+        ExpectTheRecordWhereTheContentStands(window, other, native.id, &starter.lastSaved);
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
     }
     // The desktop's own manager again, for what follows in this process.

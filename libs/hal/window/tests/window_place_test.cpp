@@ -29,7 +29,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
+#include "moves_from_outside.h"
 #include "native_window.h"
+#include "record_invariant.h"
 #include "window_manager.h"
 #include "desktop_under_test.h"
 #include "x_window_destroyer.h"
@@ -188,6 +190,19 @@ TVK_SUITE_ON_DESKTOPS(WindowPlace, Desktops::AllBut({WindowManagerKind::I3}));
 Desktops AndWhereNoWorkAreaIsPublished() {
     return Desktops::AllBut({WindowManagerKind::I3})
         .Also({WindowManagerKind::Awesome, WindowManagerKind::Dwm, WindowManagerKind::Kwin});
+}
+
+// The hold of a manager started late at `at` (none: no hold to use), of
+// `window`, for `pause`.
+TestDesktop::Late HoldOf(const std::optional<TestDesktop::LateAt>& at, ::Window window,
+                         std::chrono::milliseconds pause) {
+    TestDesktop::Late held;
+    if (at) {
+        held.at = *at;
+        held.window = window;
+        held.pause = pause;
+    }
+    return held;
 }
 
 // A takeover of a running window: the manager in charge (`first`) is
@@ -849,6 +864,7 @@ void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeove
         PumpUntil(window, [] { return false; }, 300ms);
         const SeenPlace before = observer.Read(native);
         ASSERT_TRUE(before.ok && before.framed);
+        ExpectTheRecordWhereTheContentStands(window, observer.Get(), native);
         ::Window frameBefore = 0;
         ASSERT_TRUE(observer.FrameOf(native, frameBefore));
         // The window's events are pumped meanwhile, as a running program
@@ -859,12 +875,7 @@ void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeove
             PumpUntil(window, [&] { return stopped.wait_for(0ms) == std::future_status::ready; }, 40000ms);
             PumpUntil(window, [] { return false; }, 4000ms);
         }
-        TestDesktop::Late held;
-        if (takeover.heldAt) {
-            held.at = *takeover.heldAt;
-            held.window = native;
-            held.pause = takeover.pause;
-        }
+        const TestDesktop::Late held = HoldOf(takeover.heldAt, native, takeover.pause);
         std::future<bool> started = std::async(std::launch::async, [&] {
             return Desktop().StartManager(next, takeover.heldAt ? &held : nullptr);
         });
@@ -889,6 +900,8 @@ void WindowPlace::TakeOversLeaveTheContentWhereItStood(const std::vector<Takeove
         const SeenPlace after = observer.Read(native);
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
+        EXPECT_FALSE(window.IsPuttingBack()) << "a put-back still under way";
+        ExpectTheRecordWhereTheContentStands(window, observer.Get(), native);
     }
     Desktop().StopManager();
 }
@@ -1011,13 +1024,9 @@ void WindowPlace::EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(const std
         for (const std::array<int32_t, 4>& record : recorder.records)
             EXPECT_EQ(record, stood) << "a record saved after the manager's end is not where the content stood";
         EXPECT_EQ(SavedValues(recorder.lastSaved), stood) << "the last record is not where the content stands";
+        ExpectTheRecordWhereTheContentStands(window, observer.Get(), native, &recorder.lastSaved);
         if (end.then) {
-            TestDesktop::Late held;
-            if (end.heldAt) {
-                held.at = *end.heldAt;
-                held.window = native;
-                held.pause = end.pause;
-            }
+            const TestDesktop::Late held = HoldOf(end.heldAt, native, end.pause);
             std::future<bool> started = std::async(std::launch::async, [&] {
                 return Desktop().StartManager(*end.then, end.heldAt ? &held : nullptr);
             });
@@ -1039,6 +1048,8 @@ void WindowPlace::EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(const std
             for (const std::array<int32_t, 4>& record : recorder.records)
                 EXPECT_EQ(record, stood) << "a record saved in the new manager's takeover is not where the content stood";
             EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(after, screenHeight));
+            EXPECT_FALSE(window.IsPuttingBack()) << "a put-back still under way";
+            ExpectTheRecordWhereTheContentStands(window, observer.Get(), native, &recorder.lastSaved);
         }
         Packet own;
         window.GetWindowSavePositionData(own);
@@ -1067,6 +1078,148 @@ TEST_F(WindowPlace, ANewManagerFramingTheWindowPutBackOnTheRootLeavesTheContentW
         {WindowManagerKind::Metacity, WindowManagerKind::Mutter, TestDesktop::LateAt::Reparenting, 4000ms},
         {WindowManagerKind::Mutter, WindowManagerKind::Kwin, TestDesktop::LateAt::OwningTheScreen},
     });
+}
+
+// A move of the window from outside, once a takeover has ended: the user's
+// drag of the title bar, a pager's or a keyboard move asked of the manager
+// (`wmctrl -e`), another program moving the frame.
+enum class LaterMove { DragOfTheTitle, AskedOfTheManager, FrameMovedFromOutside };
+
+const char* LaterMoveName(LaterMove move) {
+    switch (move) {
+        case LaterMove::DragOfTheTitle: return "a drag of the title";
+        case LaterMove::AskedOfTheManager: return "a move asked of the manager";
+        case LaterMove::FrameMovedFromOutside: return "the frame moved by another program";
+    }
+    return "";
+}
+
+// A takeover (`second` replacing `first`, held stopped on the way where
+// `heldAt` says, for `pause`), then, `moveAfter` once its put-back has
+// landed, two moves from outside.
+struct MoveAfterATakeover {
+    WindowManagerKind first, second;
+    std::optional<TestDesktop::LateAt> heldAt{};
+    std::chrono::milliseconds pause{0};
+    LaterMove move = LaterMove::DragOfTheTitle;
+    std::chrono::milliseconds moveAfter{0};
+};
+
+// Another manager takes the window over, as a desktop shell's restart does
+// (`mutter --replace`), then the window is moved from outside, twice. At
+// each step (placed under the first manager, taken over, each move, the
+// exit) the content stands where it must and the record is that place: put
+// back where it stood through the takeover, and, once the takeover has
+// ended, where each move left it, never put back. mutter held 6 s once it
+// has reparented the window (a loaded machine) answered the put-back once
+// the takeover's silence had passed: the put-back landed, then every move
+// stood on the screen but the record stayed where the takeover found the
+// window, to the exit. Held 3.5 s, it wrote its frame's extents while the
+// put-back was still being answered, and the first move that came after
+// (3 s later) was undone within a tenth of a second. kwin after mutter
+// frames the window where mutter handed it back and tells it so, then
+// moves the frame a title lower, to take the content's old corner as its
+// own: judged done at the first notice, the takeover left the content a
+// title lower, saved so.
+TVK_TEST_ON_DESKTOPS(WindowPlace, AMoveAfterATakeoverStandsAndIsSaved, Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, AMoveAfterATakeoverStandsAndIsSaved) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    Display* other = observer.Get();
+    const int screenHeight = observer.ScreenHeight();
+    using K = WindowManagerKind;
+    using L = LaterMove;
+    constexpr auto kReparenting = TestDesktop::LateAt::Reparenting;
+    constexpr auto kOwning = TestDesktop::LateAt::OwningTheScreen;
+    const MoveAfterATakeover rows[] = {
+        {K::Metacity, K::Mutter, kReparenting, 6000ms, L::DragOfTheTitle},
+        {K::Mutter, K::Mutter, kReparenting, 6000ms, L::AskedOfTheManager},
+        {K::Metacity, K::Mutter, kReparenting, 6000ms, L::FrameMovedFromOutside},
+        {K::Mutter, K::Mutter, kReparenting, 3500ms, L::AskedOfTheManager, 3000ms},
+        {K::Metacity, K::Mutter, kReparenting, 3500ms, L::AskedOfTheManager, 3000ms},
+        {K::Mutter, K::Kwin, std::nullopt, 0ms, L::DragOfTheTitle},
+        {K::Mutter, K::Kwin, kOwning, 1500ms, L::AskedOfTheManager},
+    };
+    for (const MoveAfterATakeover& row : rows) {
+        SCOPED_TRACE(std::string(WindowManagerName(row.second)) + " after " + WindowManagerName(row.first) +
+                     (!row.heldAt                     ? ""
+                      : *row.heldAt == kReparenting ? ", held once it has reparented"
+                                                    : ", held once it owns the screen") +
+                     (row.heldAt ? " for " + std::to_string(row.pause.count()) + " ms" : "") + ", then " +
+                     LaterMoveName(row.move) +
+                     (row.moveAfter.count() > 0 ? " " + std::to_string(row.moveAfter.count()) + " ms after" : ""));
+        ASSERT_TRUE(Desktop().StartManager(row.first)) << Desktop().Failure();
+        RecordingApp recorder;
+        recorder.input = &input;
+        WindowInitParams params = Params(320, 240);
+        params.savedPosition = SavedPosition(300, 300, 320, 240);
+        auto window = std::make_unique<tvk::Window>(&recorder, systemParams, params);
+        const ::Window native = XWindowOf(*window);
+        const auto stands = [&](const SeenPlace& at) {
+            const SeenPlace seen = observer.Read(native);
+            return seen.ok && seen.x == at.x && seen.y == at.y;
+        };
+        // What holds after each step: the content where it must stand, and
+        // the record (the window's own, and the last one saved) that place.
+        const auto expectStandingAndRecorded = [&](const SeenPlace& at, const char* step) {
+            SCOPED_TRACE(step);
+            const SeenPlace seen = observer.Read(native);
+            EXPECT_EQ(seen.x, at.x) << "not where it must stand";
+            EXPECT_EQ(seen.y, at.y) << "not where it must stand";
+            EXPECT_FALSE(window->IsPuttingBack()) << "a put-back still under way";
+            ExpectTheRecordWhereTheContentStands(*window, other, native, &recorder.lastSaved);
+            EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(seen, screenHeight));
+        };
+        SeenPlace before;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(*window, observer, before));
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+        PumpUntil(*window, [] { return false; }, 300ms);
+        before = observer.Read(native);
+        ASSERT_TRUE(before.ok && before.framed);
+        expectStandingAndRecorded(before, "placed");
+        const TestDesktop::Late held = HoldOf(row.heldAt, native, row.pause);
+        std::future<bool> started = std::async(std::launch::async, [&] {
+            return Desktop().ReplaceManager(row.second, row.heldAt ? &held : nullptr);
+        });
+        PumpUntil(*window, [&] { return started.wait_for(0ms) == std::future_status::ready; }, 40000ms);
+        ASSERT_TRUE(started.get()) << Desktop().Failure();
+        ASSERT_TRUE(PumpUntil(*window, [&] { return stands(before) && !window->IsPlacing(); }, 8000ms))
+            << "not put back where it stood";
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+        PumpUntil(*window, [] { return false; }, 1000ms);
+        expectStandingAndRecorded(before, "taken over");
+        PumpUntil(*window, [] { return false; }, row.moveAfter);
+        SeenPlace at = before;
+        for (const auto& [dx, dy] : {std::pair{60, 40}, std::pair{-30, 20}}) {
+            SCOPED_TRACE(testing::Message() << "moved by " << dx << "," << dy);
+            ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+            PumpUntil(*window, [] { return false; }, 100ms);
+            bool asked = false;
+            switch (row.move) {
+                case L::DragOfTheTitle:
+                    asked = DragTheTitle(other, native, dx, dy, [&] { window_thread::PumpEvents(0), window->Update(); });
+                    break;
+                case L::AskedOfTheManager: asked = AskTheManagerToMove(other, native, dx, dy); break;
+                case L::FrameMovedFromOutside: asked = MoveTheFrameUntold(other, native, dx, dy); break;
+            }
+            ASSERT_TRUE(asked) << "no frame to move";
+            SeenPlace moved = at;
+            moved.x += dx;
+            moved.y += dy;
+            EXPECT_TRUE(PumpUntil(*window, [&] { return stands(moved); }, 5000ms))
+                << "not moved, or moved back at once";
+            // The window's answer, had it one, comes within this.
+            PumpUntil(*window, [] { return false; }, 1500ms);
+            ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+            PumpUntil(*window, [] { return false; }, 100ms);
+            expectStandingAndRecorded(moved, "moved");
+            at = moved;
+        }
+        window.reset();
+        EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(at, screenHeight)) << "the exit's record";
+    }
+    Desktop().StopManager();
 }
 
 // The desktop's own manager acting late as the window is shown, as on a
