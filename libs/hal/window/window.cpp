@@ -653,9 +653,9 @@ void Window::RestoreFromItsOwnFullScreen() {
     if (!TakeRestoreRect(native)) return;
     // Moved and sized in the placement's one ask, from the screen it
     // covers (on the root, or in the frame of a manager that took it over
-    // meanwhile): sized first, the content at the screen's corner with the
-    // rectangle's size read as the place a manager kept it to, and the
-    // rectangle was fitted into that corner.
+    // meanwhile). Sized first, as RestoreWindow asks, it stood at the
+    // screen's corner at the rectangle's size, which the placement read as
+    // the area a manager had kept it to: it was given back in that corner.
     m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)),
                       window::PointI(int(native.width), int(native.height)));
     OnSize();

@@ -46,7 +46,9 @@
 // manager's own, the key, the box), the next start comes back to the
 // windowed place and size, under GNOME's managers, kwin, openbox and xfwm4;
 // under kwin, with no panel and below one, starts in full screen in a row
-// keep the place.
+// keep the place. With no manager the window covers its screen itself and
+// under twm it stays windowed, the box as drawn and the saved option saying
+// which, at a start with the option saved on too.
 #include <ftw.h>
 
 #include <cstdlib>

@@ -14,7 +14,9 @@
 // screen before it has been placed, and after a new manager's takeover;
 // left into a new frame (metacity's), or framed anew by managers taking it
 // over, a frame then moved with no notice to the window, it saves where the
-// content stands.
+// content stands. With no manager it covers its screen itself, raised, and
+// a manager starting meanwhile takes it over; under twm, which takes no
+// window full screen, it stays windowed and says so.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
