@@ -1624,7 +1624,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenClose,
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStarts, ::testing::Values(WindowManagerKind::Kwin), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStartsBelowAPanel, ::testing::Values(WindowManagerKind::Kwin),
                          DesktopName);
-INSTANTIATE_TEST_SUITE_P(Desktops, ClientFullScreenWithoutTheManagers,
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenWithoutTheManagers,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Twm), DesktopName);
 
 }  // namespace
