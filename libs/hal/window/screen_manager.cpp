@@ -27,8 +27,11 @@ bool ScreenRedirected(void* display) {
 }
 
 bool ManagerSupports(void* display, const char* atom) {
+    return ManagerOf(display) != 0 && RootListsSupported(display, atom);
+}
+
+bool RootListsSupported(void* display, const char* atom) {
     auto* x = static_cast<Display*>(display);
-    if (ManagerOf(x) == 0) return false;
     const ::Window root = DefaultRootWindow(x);
     const Atom wanted = XInternAtom(x, atom, True);
     const Atom supported = XInternAtom(x, "_NET_SUPPORTED", True);
@@ -48,11 +51,51 @@ bool ManagerSupports(void* display, const char* atom) {
     return listed;
 }
 
+namespace {
+
+// The window `property` of `window` names, 0 without one.
+::Window WindowNamedBy(Display* display, ::Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window named = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = reinterpret_cast<const ::Window*>(data)[0];
+    if (data != nullptr) XFree(data);
+    return named;
+}
+
+}  // namespace
+
+bool ManagerCheckAlive(void* display) {
+    auto* x = static_cast<Display*>(display);
+    const ::Window root = DefaultRootWindow(x);
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    const ::Window named = WindowNamedBy(x, root, check);
+    if (named == 0) return false;
+    // Looked for among the root's children, not read blindly: a window
+    // gone would be a refused request.
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool alive = false;
+    if (XQueryTree(x, root, &rootReturn, &parent, &children, &count) != 0 && children != nullptr) {
+        alive = std::find(children, children + count, named) != children + count;
+        XFree(children);
+    }
+    return alive && WindowNamedBy(x, named, check) == named;
+}
+
 #else
 
 unsigned long ManagerOf(void*) { return 0; }
 bool ScreenRedirected(void*) { return false; }
 bool ManagerSupports(void*, const char*) { return false; }
+bool RootListsSupported(void*, const char*) { return false; }
+bool ManagerCheckAlive(void*) { return false; }
 
 #endif
 

@@ -23,4 +23,13 @@ bool ScreenRedirected(void* display);
 // root's _NET_SUPPORTED names it.
 bool ManagerSupports(void* display, const char* atom);
 
+// Whether the root's _NET_SUPPORTED names `atom`, whoever left it there.
+bool RootListsSupported(void* display, const char* atom);
+
+// Whether an EWMH manager is alive by its check window: the root's
+// _NET_SUPPORTING_WM_CHECK names a child of the root that names itself
+// (fluxbox owns no manager selection; a manager that ended took its check
+// window with it, or left the property naming one gone).
+bool ManagerCheckAlive(void* display);
+
 }  // namespace tvk::window

@@ -11,6 +11,7 @@ list(APPEND HAL_SOURCES
   window/window_corner.cpp
   window/work_area.cpp
   window/window_requests.cpp
+  window/own_full_screen.cpp
   window/window_size.cpp
   window/opengl_view.cpp
   window/key_translation.cpp)
@@ -40,6 +41,7 @@ if(X11_FOUND)
     ${CMAKE_CURRENT_LIST_DIR}/window_corner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/work_area.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_requests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/own_full_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_size.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translation.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()

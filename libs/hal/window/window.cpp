@@ -10,6 +10,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/own_full_screen.h"
 #include "hal/window/window_corner.h"
 #include "hal/window/window_frame.h"
 #include "hal/window/window_requests.h"
@@ -246,7 +247,7 @@ void Window::KeepWindowed(const math::Rect<double>& content, const window::Borde
 }
 
 bool Window::StandsWindowed(int w, int h, uint32_t flags) const {
-    if ((flags & SDL_WINDOW_FULLSCREEN) != 0 || m_managerFullScreen) return false;
+    if ((flags & SDL_WINDOW_FULLSCREEN) != 0 || m_managerFullScreen || m_ownFullScreen) return false;
     for (const NativeScreen& screen : m_screens) {
         if (int(screen.frame.width) == w && int(screen.frame.height) == h) return false;
     }
@@ -480,9 +481,21 @@ bool Window::SetFullScreen(bool on) {
 void Window::ApplyFullScreen(bool on) {
     if (m_native == nullptr) return;
     if (on) {
+        const window::FullScreenWay way = window::FullScreenWayOf(m_native);
+        if (way == window::FullScreenWay::StaysWindowed) {
+            // The flag says what the window is: the Fullscreen option and
+            // the title screen's box follow it, and the key's next press
+            // asks again.
+            LOG_INFO("The window manager takes no window full screen: the window stays windowed");
+            SetIsFullScreenFlag(false);
+            return;
+        }
         m_placement.KeepFullScreen();
         UpdateRestoreRect();
-        if (SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        const bool entered = way == window::FullScreenWay::Own
+                                 ? CoverItsScreen()
+                                 : SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        if (!entered) {
             LOG_WARN("Failed to enter full screen: %s", SDL_GetError());
             {
                 std::lock_guard<std::mutex> lock(m_geometryMutex);
@@ -493,6 +506,13 @@ void Window::ApplyFullScreen(bool on) {
             SetIsFullScreenFlag(true);
             OnSize();
         }
+    } else if (m_ownFullScreen) {
+        m_ownFullScreen = false;
+        // Marked windowed before the put-back, which waits for a leave while
+        // the state says full screen.
+        window::UncoverScreen(m_native);
+        SetIsFullScreenFlag(false);
+        RestoreFromItsOwnFullScreen();
     } else {
         if ((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) == 0) {
             // Entered by the manager, not by the library, which would ask nothing.
@@ -503,6 +523,34 @@ void Window::ApplyFullScreen(bool on) {
         SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
         RestoreWindow();
     }
+    LoseInputFocus();
+}
+
+bool Window::CoverItsScreen() {
+    const NativeScreen screen = GetCurrentScreen();
+    const math::Rect<double> native = window::FromBottomLeft(screen.frame, FirstDisplay());
+    if (!window::CoverScreen(m_native, math::Rect<int>(int(native.x), int(native.y), int(native.width),
+                                                       int(native.height)))) {
+        SDL_SetError("the window's screen could not be covered");
+        return false;
+    }
+    m_ownFullScreen = true;
+    return true;
+}
+
+void Window::FollowTakeoverOfOwnFullScreen(const SDL_Event& event) {
+    bool takesFullScreen = false;
+    if (!m_ownFullScreen || !window::ManagerTookOver(event, m_native, takesFullScreen)) return;
+    m_ownFullScreen = false;
+    // A manager that takes windows full screen manages this one so from
+    // the state it carries: its full screen is the window's from now on,
+    // left as any the manager holds, to the rectangle kept at the enter.
+    if (takesFullScreen) return;
+    // One that takes none (twm) frames a window as large as the screen:
+    // it is given back its windowed rectangle, in that frame.
+    window::UncoverScreen(m_native);
+    SetIsFullScreenFlag(false);
+    RestoreFromItsOwnFullScreen();
     LoseInputFocus();
 }
 
@@ -549,14 +597,13 @@ void Window::HoldRestoreRect() {
     m_restoreHeld = true;
 }
 
-void Window::RestoreWindow() {
-    if (m_native == nullptr) return;
+bool Window::TakeRestoreRect(math::Rect<double>& native) {
     math::Rect<double> frame, firstDisplay;
     window::Borders borders;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
         m_restoreHeld = false;
-        if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
+        if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return false;
         frame = m_restoreFrame;
         borders = m_restoreBorders;
         firstDisplay = m_firstDisplay;
@@ -575,8 +622,17 @@ void Window::RestoreWindow() {
     if (!frameFits || !contentOn) {
         content = window::FitContentInArea(content, borders, area, m_params.minClientWidth, m_params.minClientHeight);
     }
-    const math::Rect<double> native = window::FromBottomLeft(content, firstDisplay);
-    const int width = std::max(1, int(native.width)), height = std::max(1, int(native.height));
+    native = window::FromBottomLeft(content, firstDisplay);
+    native.width = std::max(1, int(native.width));
+    native.height = std::max(1, int(native.height));
+    return true;
+}
+
+void Window::RestoreWindow() {
+    if (m_native == nullptr) return;
+    math::Rect<double> native;
+    if (!TakeRestoreRect(native)) return;
+    const int width = int(native.width), height = int(native.height);
     const window::ServerSize had = window::ReadServerSize(m_native);
     // A manager that gives the size before back by itself is asked nothing.
     if (had.width != width || had.height != height) window::RequestSize(m_native, width, height);
@@ -588,6 +644,20 @@ void Window::RestoreWindow() {
     // that size for the window's would ask for it, fitted to the screen,
     // last.
     m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)), window::PointI(width, height));
+    OnSize();
+    OnMove();
+}
+
+void Window::RestoreFromItsOwnFullScreen() {
+    math::Rect<double> native;
+    if (!TakeRestoreRect(native)) return;
+    // Moved and sized in the placement's one ask, from the screen it
+    // covers (on the root, or in the frame of a manager that took it over
+    // meanwhile). Sized first, as RestoreWindow asks, it stood at the
+    // screen's corner at the rectangle's size, which the placement read as
+    // the area a manager had kept it to: it was given back in that corner.
+    m_placement.Start(m_native, window::PointI(int(native.x), int(native.y)),
+                      window::PointI(int(native.width), int(native.height)));
     OnSize();
     OnMove();
 }
@@ -799,6 +869,9 @@ void Window::HandleSystemEvent(const SDL_Event& event) {
     if (m_frameWatch.MayHaveMoved(event, m_native)) OnFrameMoved();
     if (window::IsNewSizeOf(event, m_native, m_clientWidth.load(), m_clientHeight.load())) OnSize();
     if (m_view) m_view->HandleSystemEvent(event);
+    FollowTakeoverOfOwnFullScreen(event);
+    // Covering its screen itself, the window wrote its state: no manager's.
+    if (m_ownFullScreen) return;
     bool held = false;
     const bool stateChanged = window::ManagerFullScreenOf(event, m_native, held);
     if (stateChanged) m_placement.NoteManagersFullScreen(held);

@@ -224,7 +224,26 @@ private:
     // screen (a minimum is then held back).
     bool IsHeldMaximised() const;
     void Raise();
+    // Window thread: into full screen (the manager's, the window's own
+    // where no manager holds the screen) or out of it; under a manager that
+    // takes no window full screen (twm) the window stays windowed, its
+    // flag saying so.
     void ApplyFullScreen(bool on);
+    // Window thread, no manager holding the screen: the window covers the
+    // screen that holds most of it (own_full_screen.h). False when it
+    // could not.
+    bool CoverItsScreen();
+    // Window thread: a manager taking over the window while it covers its
+    // screen itself holds it full screen from its state, or, one that takes
+    // no window full screen (twm), has it give back its windowed rectangle.
+    void FollowTakeoverOfOwnFullScreen(const SDL_Event& event);
+    // Window thread: the rectangle held to give back at a leave (native),
+    // brought inside its work area as the start brings a window; the hold
+    // ends. False with none held.
+    bool TakeRestoreRect(math::Rect<double>& native);
+    // Window thread: the held rectangle given back after the window's own
+    // full screen.
+    void RestoreFromItsOwnFullScreen();
     // Window thread: the manager's own change of its full screen (its key,
     // a pager's or a task bar's ask), which the window's state follows.
     void FollowManagersFullScreen(bool on);
@@ -301,6 +320,10 @@ private:
     // Window thread: whether the manager held the window full screen at its
     // last change of the window's state.
     bool m_managerFullScreen = false;
+    // Window thread: the window covers its screen itself, no manager
+    // holding the screen (CoverItsScreen). Ends at its leave, or once a
+    // manager takes the window over.
+    bool m_ownFullScreen = false;
     fixed_vector<NativeScreen, 12> m_screens;
     math::Rect<double> m_firstDisplay;  // native coordinates
     window::Borders m_borders;

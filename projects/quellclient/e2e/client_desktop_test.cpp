@@ -48,7 +48,9 @@
 // under kwin, with no panel and below one, starts in full screen in a row
 // keep the place. Under xfwm4 and icewm killed (SIGKILL) with none after
 // them, a click into the window gives it the keyboard, and the quit
-// shortcut ends the client.
+// shortcut ends the client. With no manager the window covers its screen
+// itself and under twm it stays windowed, the box as drawn and the saved
+// option saying which, at a start with the option saved on too.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -1468,6 +1470,144 @@ TEST_P(ClientFullScreenStartsBelowAPanel, EachStartInFullScreenLeavesToThePlaceB
     ThreeStartsInFullScreenLeaveToThePlaceBefore();
 }
 
+// Full screen where no manager makes it: with none (a bare session) the
+// window covers its screen itself, and under twm, which takes no window
+// full screen, it stays windowed; in both the "Fullscreen?" box as drawn,
+// the key's next press and the saved Fullscreen option say what the
+// window is. The box and the key, each into full screen and (with no
+// manager) out again: the window's rectangle on the screen, the box as
+// drawn and the option saved after each. Then a close in full screen
+// (with no manager) or a session ended with the option saved on (under
+// twm): the next start covers the screen and comes back to the place
+// before, or opens windowed at it with the box unticked and the option
+// saved off.
+class ClientFullScreenWithoutTheManagers : public ClientFullScreenKey {
+protected:
+    bool Covers() const { return GetParam() == WindowManagerKind::Bare; }
+    // Until the window stands at `place` (the screen's whole, or the place
+    // before), its content on the screen.
+    static bool WaitForPlace(XInput& input, const Place& place) {
+        return tvk::test::WaitFor([&] {
+            Place now;
+            return input.FindWindow("Quellmark") && input.ContentRect(now.x, now.y, now.width, now.height) &&
+                   now == place;
+        }, 10s);
+    }
+    // Until the Fullscreen option saved in the home says `on`.
+    bool WaitForTheSavedOption(bool on) const {
+        std::string value;
+        const bool said = tvk::test::WaitFor([&] {
+            return SavedOption(m_home.Path(), "Fullscreen", value) && value == (on ? "1" : "0");
+        }, 10s);
+        EXPECT_TRUE(said) << "the Fullscreen option saved " << value;
+        return said;
+    }
+    // The Fullscreen option saved on in the home, as a session that ended
+    // in full screen under another desktop leaves it.
+    bool SaveTheOptionOn() const {
+        static std::string path;
+        path.clear();
+        nftw(m_home.Path().c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
+            if (std::string(found + at->base) == "preferences_client.dat") path = found;
+            return 0;
+        }, 16, FTW_PHYS);
+        std::string text = tvk::test::ReadText(path);
+        const size_t at = text.find("Fullscreen 0\r\n");
+        if (path.empty() || at == std::string::npos) return false;
+        text.replace(at, 12, "Fullscreen 1");
+        return tvk::test::WriteText(path, text);
+    }
+};
+
+TEST_P(ClientFullScreenWithoutTheManagers, TheBoxTheKeyAndTheSavedOptionSayWhatTheWindowIs) {
+    const Place screen{0, 0, kLargeScreenWidth, kLargeScreenHeight};
+    Place before;
+    std::vector<uint32_t> unticked, ticked;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        before = SettledPlace(input);
+        // The login box eased into place.
+        std::this_thread::sleep_for(2500ms);
+        int x = 0, y = 0;
+        HoverAwayFromTheBox(input);
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, unticked); }, 5s));
+        struct Way {
+            const char* name;
+            std::function<void()> ask;
+        };
+        const Way ways[] = {
+            {"the box", [&] { ClickTheFullScreenBox(input); }},
+            {"the key", [&] { PressTheFullScreenKey(input); }},
+        };
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            for (int ask = 1; ask <= 2; ++ask) {
+                SCOPED_TRACE("ask " + std::to_string(ask));
+                ASSERT_NO_FATAL_FAILURE(way.ask());
+                const bool in = Covers() && ask == 1;
+                if (in) {
+                    ASSERT_TRUE(WaitForPlace(input, screen)) << "not covering the screen: " << SettledPlace(input);
+                    ASSERT_TRUE(WaitForTheBox(input, unticked, false)) << "the box not drawn ticked";
+                    if (ticked.empty()) {
+                        std::this_thread::sleep_for(200ms);
+                        ASSERT_TRUE(tvk::test::WaitFor([&] { return FindTheFullScreenBox(input, x, y, ticked); }, 5s));
+                    } else {
+                        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked";
+                    }
+                } else {
+                    if (!Covers()) {
+                        // The ask carried out (or refused), the window's
+                        // state read back by the option.
+                        std::this_thread::sleep_for(2000ms);
+                    }
+                    ASSERT_TRUE(WaitForPlace(input, before)) << "not back at " << before << ": " << SettledPlace(input);
+                    EXPECT_TRUE(WaitForTheBox(input, unticked, true)) << "the box drawn ticked over a windowed window";
+                }
+                WaitForTheSavedOption(in);
+                std::this_thread::sleep_for(1000ms);
+                EXPECT_EQ(SettledPlace(input), in ? screen : before);
+            }
+        }
+        if (Covers()) {
+            ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+            ASSERT_TRUE(WaitForPlace(input, screen)) << "not covering the screen: " << SettledPlace(input);
+            WaitForTheSavedOption(true);
+            // Its place saved (half a second after the last change) while full.
+            std::this_thread::sleep_for(1500ms);
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        Place saved;
+        ASSERT_TRUE(SavedPlace(saved, kLargeScreenHeight)) << "no place saved in the home";
+        EXPECT_EQ(saved, before) << "not the window's place saved";
+        if (!Covers()) {
+            ASSERT_TRUE(SaveTheOptionOn());
+        }
+    }
+    SCOPED_TRACE("a start with the option saved on");
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    if (Covers()) {
+        ASSERT_TRUE(WaitForPlace(input, screen)) << "not opened covering the screen: " << SettledPlace(input);
+        std::this_thread::sleep_for(2500ms);
+        EXPECT_TRUE(WaitForTheBox(input, ticked, true)) << "the box not drawn ticked";
+        ASSERT_NO_FATAL_FAILURE(ClickTheFullScreenBox(input));
+    } else {
+        // The start's ask carried out (or refused), the window's state
+        // read back by the option.
+        std::this_thread::sleep_for(2500ms);
+    }
+    ASSERT_TRUE(WaitForPlace(input, before)) << "not at " << before << ": " << SettledPlace(input);
+    EXPECT_TRUE(WaitForTheBox(input, unticked, true)) << "the box drawn ticked over a windowed window";
+    WaitForTheSavedOption(false);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(SettledPlace(input), before);
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
 // window is resized from outside to that size (the flames and a few pixels
@@ -1693,5 +1833,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenStartsBelowAPanel, ::testing:
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientManagerCrash,
                          ::testing::Values(WindowManagerKind::Xfwm4, WindowManagerKind::Icewm), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenWithoutTheManagers,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Twm), DesktopName);
 
 }  // namespace

@@ -124,7 +124,9 @@ public:
     void MainLogic() override;
     // A change of the window's full-screen state that the option did not ask
     // for becomes its value (its handler run, the title screen's box
-    // showing it): the option, the key and the manager are one state.
+    // showing it): the option, the key and the manager are one state. A
+    // window that does not carry the option's ask out (a manager that takes
+    // no window full screen) is such a change.
     void FollowWindowFullScreen();
     void OnOptionValueChanged(IOption*) override { m_dirty = true; }
     void ValidateOptionLoaded(const IOption* option) const override;
@@ -151,7 +153,8 @@ private:
     logger::SaidUntilSuccess m_saveFailure;
     bool m_isStartup;
     bool m_mobileMode;
-    // The window's full-screen state at the last tick, once one was read.
+    // The window's full-screen state at the last tick, once one was read,
+    // or the state the option asked of it since.
     bool m_windowFullScreenSeen = false;
     bool m_windowFullScreen = false;
     // The window's place and the size the client asks for, read before the

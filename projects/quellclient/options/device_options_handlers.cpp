@@ -29,8 +29,15 @@ void DeviceOptions::BindHandlers() {
     m_titleVolume.Bind([](const int32_t&) {
         if (TitleScreen::IsOpen()) TitleScreen::OnMidiVolumeChanged();
     });
-    m_fullscreen.Bind([](const bool& fullScreen) {
-        if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) core->SetFullScreen(fullScreen);
+    m_fullscreen.Bind([this](const bool& fullScreen) {
+        if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
+            core->SetFullScreen(fullScreen);
+            // The request counts from the moment it is made: a window that
+            // stays as it was (a manager that takes no window full screen)
+            // may say so before the next tick reads it, and is followed.
+            m_windowFullScreenSeen = true;
+            m_windowFullScreen = fullScreen;
+        }
         if (TitleScreen::IsOpen()) TitleScreen::OnFullscreenChanged();
     });
     m_antiAliasingSampleLevel.Bind([](const int32_t& level) {

@@ -16,7 +16,10 @@
 // over, a frame then moved with no notice to the window, it saves where the
 // content stands. With no manager holding the screen (one ended by a
 // crash), a click gives the window the keyboard focus and a raise takes it;
-// while one holds the screen, a click takes none.
+// while one holds the screen, a click takes none. With no manager it covers
+// its screen itself, raised, and a manager starting meanwhile takes it
+// over; under twm, which takes no window full screen, it stays windowed and
+// says so.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -414,10 +417,11 @@ SeenState StillState(Display* other, ::Window window) {
 // place before (not the frame's size as the content's, one frame larger at
 // each return), and in full screen the saved record stays the content it
 // will be given back. A window made as large as the screen (a record
-// saved in full screen) comes back inside the screen, its frame too.
-// Neither the bare desktop nor twm has a full screen to give.
+// saved in full screen) comes back inside the screen, its frame too. With
+// no manager the window covers its screen itself; twm takes no window full
+// screen.
 TVK_TEST_ON_DESKTOPS(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore,
-                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm}));
+                     Desktops::AllBut({WindowManagerKind::Twm}));
 TEST_F(WindowOnDesktop, FullScreenAndBackGivesTheSizeAndPlaceBefore) {
     Display* other = m_other->Get();
     const int screenWidth = DisplayWidth(other, DefaultScreen(other));
@@ -704,10 +708,10 @@ TEST_F(WindowOnDesktop, TheRecordInFullScreenIsTheWindowedRectangleWhoeverEntere
 // it, the content a title lower than asked until then), each closed after
 // its leave: every leave gives the content the place and size the record
 // asked, and the record stays it, in full screen and after. i3 gives a
-// window its tile wherever it asked to stand.
+// window its tile wherever it asked to stand; with no manager the window
+// covers its screen itself.
 TVK_TEST_ON_DESKTOPS(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked,
-                     Desktops::AllBut({WindowManagerKind::Bare, WindowManagerKind::Twm, WindowManagerKind::I3})
-                         .Also({WindowManagerKind::Kwin}));
+                     Desktops::AllBut({WindowManagerKind::Twm, WindowManagerKind::I3}).Also({WindowManagerKind::Kwin}));
 TEST_F(WindowOnDesktop, StartsInFullScreenGiveBackThePlaceTheRecordAsked) {
     Display* other = m_other->Get();
     const int screenHeight = DisplayHeight(other, DefaultScreen(other));
@@ -985,6 +989,218 @@ TEST_F(WindowOnDesktop, AManagerTakingOverInFullScreenLeavesItToTheRectangleBefo
         }
         ExpectTheRectangleBefore(window, native, before, starter, recordBefore);
     }
+}
+
+// The window's place in the root's stacking order, bottom first (-1:
+// not a child of the root).
+int StackingPlaceOf(Display* display, ::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int place = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == window) place = int(i);
+    }
+    if (children != nullptr) XFree(children);
+    return place;
+}
+
+// With no manager holding the screen the window takes it itself, by the
+// window's own ask as the key and the box make it, twice: on the root, at
+// the screen's corner and its size, raised over another client's window
+// that stood over it, its state saying full screen; the record saved
+// meanwhile is the rectangle before, and the leave gives that back, with
+// the other window over it again as before.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, WithNoManagerItCoversItsScreenItselfRaisedAndGivesItBack,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowOnDesktop, WithNoManagerItCoversItsScreenItselfRaisedAndGivesItBack) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    LogCapture log;
+    WindowTestApp starter;
+    starter.input = &input;
+    WindowInitParams params = Params(500, 350);
+    params.savedPosition = SavedPosition(100, 150, 500, 350);
+    Window window(&starter, systemParams, params);
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    ExpectShownWithTheFocus(native, log);
+    const SeenState before = StillState(other, native.id);
+    RunFrames(window, 10);
+    const std::array<int32_t, 4> recordBefore = AsRecord(before, screenHeight);
+    ASSERT_EQ(SavedValues(starter.lastSaved), recordBefore);
+    // Another client's window over part of it.
+    const ::Window over = MapAProbe(other, before.x + 50, before.y + 50, 200, 100);
+    ASSERT_NE(over, None);
+    ASSERT_GT(StackingPlaceOf(other, over), StackingPlaceOf(other, native.id));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        ASSERT_TRUE(window.SetFullScreen(true));
+        ASSERT_TRUE(PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.x == 0 && seen.y == 0 && seen.width == screenWidth && seen.height == screenHeight;
+        })) << SeeState(other, native.id);
+        const SeenState covering = StillState(other, native.id);
+        EXPECT_EQ(covering.parent, DefaultRootWindow(other)) << "not on the root";
+        EXPECT_TRUE(covering.fullScreen) << "its state does not say full screen";
+        EXPECT_GT(StackingPlaceOf(other, native.id), StackingPlaceOf(other, over)) << "not raised";
+        RunFrames(window, 20);
+        EXPECT_TRUE(window.IsFullScreen());
+        EXPECT_EQ(window.GetClientWidth(), screenWidth);
+        EXPECT_EQ(window.GetClientHeight(), screenHeight);
+        EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "the full screen saved";
+        ASSERT_TRUE(window.SetFullScreen(false));
+        EXPECT_FALSE(window.IsFullScreen());
+        ASSERT_TRUE(PumpUntil([&] {
+            const SeenState seen = SeeState(other, native.id);
+            return seen.x == before.x && seen.y == before.y && seen.width == before.width &&
+                   seen.height == before.height;
+        })) << SeeState(other, native.id) << ", before " << before;
+        const SeenState back = StillState(other, native.id);
+        EXPECT_FALSE(back.fullScreen) << "its state still says full screen";
+        RunFrames(window, 10);
+        EXPECT_EQ(window.GetClientWidth(), before.width);
+        EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+        // Raised as a full screen, not for good: the other client's window
+        // is raised over it again as it asks.
+        XRaiseWindow(other, over);
+        XSync(other, False);
+        EXPECT_GT(StackingPlaceOf(other, over), StackingPlaceOf(other, native.id));
+    }
+    XDestroyWindow(other, over);
+    XSync(other, False);
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[WARN]"), 0u);
+}
+
+// A manager starting while the window covers its screen itself (a user
+// starting one in a bare session) takes the window over: one that takes
+// windows full screen manages it full screen from its state, and the
+// window's leave then gives back the rectangle before, in its frame; twm,
+// which takes none, frames it, and the window gives back its rectangle
+// there and says it is windowed. The record stays the rectangle before
+// throughout. The bare desktop again after each.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver) {
+    Display* other = m_other->Get();
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    struct Case {
+        WindowManagerKind manager;
+        bool holdsItFullScreen;
+    };
+    const Case kCases[] = {{WindowManagerKind::Openbox, true}, {WindowManagerKind::Twm, false}};
+    const auto pumpedWhile = [](auto&& start) {
+        std::future<bool> started = std::async(std::launch::async, start);
+        while (started.wait_for(0ms) != std::future_status::ready) window_thread::PumpEvents(10);
+        return started.get();
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(WindowManagerName(c.manager));
+        LogCapture log;
+        WindowTestApp starter;
+        starter.input = &input;
+        WindowInitParams params = Params(500, 350);
+        params.savedPosition = SavedPosition(100, 150, 500, 350);
+        {
+            Window window(&starter, systemParams, params);
+            const NativeWindow native = NativeOf(window);
+            ASSERT_NE(native.display, nullptr);
+            ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+            const SeenState before = StillState(other, native.id);
+            RunFrames(window, 10);
+            const std::array<int32_t, 4> recordBefore = AsRecord(before, screenHeight);
+            ASSERT_TRUE(window.SetFullScreen(true));
+            ASSERT_TRUE(PumpUntil([&] { return SeeState(other, native.id).width == screenWidth; }));
+            StillState(other, native.id);
+            ASSERT_TRUE(pumpedWhile([&] { return Desktop().StartManager(c.manager); })) << Desktop().Failure();
+            // Once the manager has read all that came before (its map of a
+            // probe says so).
+            const ::Window probe = MapAProbe(other, 0, 0, 1, 1);
+            ASSERT_NE(probe, None);
+            XDestroyWindow(other, probe);
+            XSync(other, False);
+            ASSERT_TRUE(PumpUntil([&] {
+                const SeenState seen = SeeState(other, native.id);
+                return seen.parent != DefaultRootWindow(other) && !window.IsPlacing() &&
+                       window.IsFullScreen() == c.holdsItFullScreen;
+            })) << "not taken over so: " << SeeState(other, native.id);
+            const SeenState taken = StillState(other, native.id);
+            RunFrames(window, 10);
+            EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "saved under the new manager";
+            if (c.holdsItFullScreen) {
+                EXPECT_TRUE(taken.fullScreen && taken.width == screenWidth && taken.height == screenHeight) << taken;
+                ASSERT_TRUE(window.SetFullScreen(false));
+                ASSERT_TRUE(PumpUntil([&] { return !SeeState(other, native.id).fullScreen; }));
+                PumpUntil([&] { return !window.IsPlacing(); });
+            }
+            const SeenState back = StillState(other, native.id);
+            EXPECT_FALSE(back.fullScreen) << back;
+            EXPECT_EQ(back.x, before.x) << back << ", before " << before;
+            EXPECT_EQ(back.y, before.y) << back << ", before " << before;
+            EXPECT_EQ(back.width, before.width) << back << ", before " << before;
+            EXPECT_EQ(back.height, before.height) << back << ", before " << before;
+            EXPECT_FALSE(window.IsFullScreen());
+            RunFrames(window, 10);
+            EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+            EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        }
+        EXPECT_TRUE(pumpedWhile([] { return Desktop().StartManager(WindowManagerKind::Bare); }));
+    }
+}
+
+// Under a manager that takes no window full screen (twm) the window stays
+// windowed, at its rectangle, and says so: asked at its start (a last
+// session ended in full screen) and later, twice each, as the key's next
+// press asks again, its full-screen state is windowed once the ask is
+// carried out, and the record and the state on the server never moved.
+TVK_TEST_ON_DESKTOPS(WindowOnDesktop, UnderAManagerThatTakesNoneItStaysWindowedAndSaysSo,
+                     Desktops::Only({WindowManagerKind::Twm}));
+TEST_F(WindowOnDesktop, UnderAManagerThatTakesNoneItStaysWindowedAndSaysSo) {
+    Display* other = m_other->Get();
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    LogCapture log;
+    WindowTestApp starter;
+    starter.input = &input;
+    WindowInitParams params = Params(500, 350);
+    params.savedPosition = SavedPosition(100, 150, 500, 350);
+    Window window(&starter, systemParams, params);
+    const NativeWindow native = NativeOf(window);
+    ASSERT_NE(native.display, nullptr);
+    struct Case {
+        const char* name;
+        bool atTheStart;
+    };
+    const Case kCases[] = {{"at its start", true}, {"again", true}, {"once placed", false}, {"once more", false}};
+    SeenState before;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!c.atTheStart) {
+            ASSERT_TRUE(PumpUntil([&] { return !window.IsPlacing(); }));
+            before = StillState(other, native.id);
+            RunFrames(window, 10);
+        }
+        ASSERT_TRUE(window.SetFullScreen(true));
+        ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen(); })) << "said full screen";
+        EXPECT_EQ(log.Count("the window stays windowed"), size_t(&c - kCases) + 1);
+        if (c.atTheStart) continue;
+        const SeenState after = StillState(other, native.id);
+        EXPECT_FALSE(after.fullScreen) << after;
+        EXPECT_EQ(after.x, before.x) << after << ", before " << before;
+        EXPECT_EQ(after.y, before.y) << after << ", before " << before;
+        EXPECT_EQ(after.width, before.width) << after << ", before " << before;
+        EXPECT_EQ(after.height, before.height) << after << ", before " << before;
+        RunFrames(window, 10);
+        EXPECT_FALSE(window.IsFullScreen());
+        EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(before, screenHeight));
+    }
+    // The place the record asked.
+    Packet asked = SavedPosition(100, 150, 500, 350);
+    EXPECT_EQ(SavedValues(starter.lastSaved), SavedValues(asked));
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[WARN]"), 0u);
 }
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown

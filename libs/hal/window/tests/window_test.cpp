@@ -230,7 +230,13 @@ TEST_F(WindowTest, FullScreenSwitching) {
     EXPECT_TRUE(window.IsFullScreen());
     EXPECT_EQ(window.GetWindowMode(), 3);
     window_thread::PumpEvents();
-    EXPECT_TRUE(SDL_GetWindowFlags(window.GetNativeWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // No manager holds the test's display: the window covers its screen
+    // itself, the video library not asked (it would take its ask as done).
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    EXPECT_EQ(window.GetClientWidth(), screen.w);
+    EXPECT_EQ(window.GetClientHeight(), screen.h);
+    EXPECT_FALSE(SDL_GetWindowFlags(window.GetNativeWindow()) & SDL_WINDOW_FULLSCREEN);
     EXPECT_FALSE(input::InputState::IsKeyDown(input::KEY_A));  // switching loses input focus
 
     EXPECT_TRUE(window.SetFullScreen(false));
@@ -239,6 +245,8 @@ TEST_F(WindowTest, FullScreenSwitching) {
     window_thread::PumpEvents();
     EXPECT_FALSE(SDL_GetWindowFlags(window.GetNativeWindow()) & SDL_WINDOW_FULLSCREEN);
     EXPECT_EQ(window.GetWindowMode(), 2);
+    EXPECT_EQ(window.GetClientWidth(), int(Params().width));
+    EXPECT_EQ(window.GetClientHeight(), int(Params().height));
 }
 
 TEST_F(WindowTest, FocusLossReleasesKeysAndButtons) {
