@@ -40,6 +40,7 @@
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "log_capture.h"
+#include "pump_until.h"
 #include "saved_position.h"
 #include "window_fixture.h"
 
@@ -64,12 +65,6 @@ using namespace std::chrono_literals;
 
 TestDesktop& Desktop() { return DesktopOfTheProcess(); }
 
-// Pumps until cond holds or about ten seconds have passed.
-template <class Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i) window_thread::PumpEvents(10);
-    return cond();
-}
 
 // The content as another client of the display sees it: its rectangle on
 // the root window, the window holding it (a manager's frame) and the

@@ -10,6 +10,7 @@
 #include "blocked_in.h"
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
+#include "pump_until.h"
 #include "wait_for.h"
 #include "window_fixture.h"
 
@@ -24,13 +25,6 @@ namespace {
 
 using WindowTest = WindowFixture;
 
-// Pumps until cond holds or about ten seconds have passed (a loaded display
-// server can be slow to answer).
-template <class Cond>
-bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 1000 && !cond(); ++i) window_thread::PumpEvents(10);
-    return cond();
-}
 
 TEST_F(WindowTest, OpensAtTheRequestedSizeWithoutSavedPosition) {
     LogCapture log;
