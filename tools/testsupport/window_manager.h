@@ -26,7 +26,9 @@
 //   corner, and takes its time to start (a late frame, taking over);
 // - Bare is a server without a manager.
 // SilentManager, below, is a manager of the test's own that never answers a
-// move (as spectrwm and weston's XWayland do not); TestPanel, at the end, a
+// move (as spectrwm and weston's XWayland do not); PlacingLateManager one
+// that takes the screen over and places a frame of its own only as it reads
+// the window's first move (as mutter, quick, may); TestPanel, at the end, a
 // task bar of the test's own that reserves the screen's bottom edge.
 // The manager is ready once it holds the root window's redirection (as the
 // root's event masks tell: no probe that could itself take it from a
@@ -1067,6 +1069,185 @@ private:
     bool m_ok = false;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_moves{0};
+    std::thread m_thread;
+};
+
+// A manager of the test's own that takes the screen over from the one in
+// charge (its manager selection asked for, as `--replace` does: the one in
+// charge lets go and ends) and frames the windows standing there, as a quick
+// manager on a loaded machine does: each one reparented at once, where it
+// stands, into a frame not sized yet (the content at the frame's corner),
+// the frame's extents written (a `title` above the content) and listed
+// among what it supports, then its own first placing of the frame (the
+// frame sized, the content moved below its title, the frame's corner kept
+// where the window stood) made only once it reads the window's first
+// request to move, before that request; and that request then made as the
+// managers make it, the frame's corner where it was asked. Ok() once it
+// manages the screen; its end gives the windows back to the root.
+class PlacingLateManager {
+public:
+    PlacingLateManager(const std::string& display, int title)
+        : m_display(XOpenDisplay(display.c_str())), m_title(title) {
+        if (m_display == nullptr) return;
+        m_ok = TakeTheScreen();
+        if (m_ok) m_thread = std::thread([this] { Serve(); });
+    }
+    ~PlacingLateManager() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    PlacingLateManager(const PlacingLateManager&) = delete;
+    PlacingLateManager& operator=(const PlacingLateManager&) = delete;
+
+    bool Ok() const { return m_ok; }
+    // Whether it has made its own placing of a frame after a request had reached it.
+    bool PlacedAfterARequest() const { return m_placedLate.load(); }
+
+private:
+    struct Framed {
+        ::Window window, frame;
+        int width, height;
+        bool placed;
+    };
+
+    bool TakeTheScreen() {
+        const ::Window root = DefaultRootWindow(m_display);
+        m_check = XCreateSimpleWindow(m_display, root, -10, -10, 1, 1, 0, 0, 0);
+        const Atom checkAtom = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+        char name[16];
+        std::snprintf(name, sizeof name, "WM_S%d", DefaultScreen(m_display));
+        const Atom selection = XInternAtom(m_display, name, False);
+        const ::Window before = XGetSelectionOwner(m_display, selection);
+        if (before != None) XSelectInput(m_display, before, StructureNotifyMask);
+        XSync(m_display, False);
+        XSetSelectionOwner(m_display, selection, m_check, CurrentTime);
+        XSync(m_display, False);
+        if (XGetSelectionOwner(m_display, selection) != m_check) return false;
+        // The one in charge gives its windows back, lets go of the root's
+        // redirection and ends (its selection's window gone, and with it
+        // what it listed on the root): only then does this one take over.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool ended = before == None;
+        for (;;) {
+            XEvent gone;
+            while (!ended && XCheckTypedWindowEvent(m_display, before, DestroyNotify, &gone)) ended = true;
+            XWindowAttributes attributes;
+            if (ended && XGetWindowAttributes(m_display, root, &attributes) != 0 &&
+                (attributes.all_event_masks & SubstructureRedirectMask) == 0)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XSelectInput(m_display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        XChangeProperty(m_display, root, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&m_check), 1);
+        XChangeProperty(m_display, m_check, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&m_check), 1);
+        const Atom supported[2] = {XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), checkAtom};
+        XChangeProperty(m_display, root, XInternAtom(m_display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
+        XSync(m_display, False);
+        ::Window rootOfTree = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, root, &rootOfTree, &parent, &children, &count) != 0 && children != nullptr) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (children[i] == m_check || XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
+                    attributes.override_redirect || attributes.map_state != IsViewable)
+                    continue;
+                Frame(children[i], attributes);
+            }
+            XFree(children);
+        }
+        XSync(m_display, False);
+        return true;
+    }
+
+    void Frame(::Window window, const XWindowAttributes& attributes) {
+        const ::Window frame = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), attributes.x,
+                                                   attributes.y, unsigned(attributes.width),
+                                                   unsigned(attributes.height), 0, 0, 0);
+        XSelectInput(m_display, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        XAddToSaveSet(m_display, window);
+        XReparentWindow(m_display, window, frame, 0, 0);
+        const long extents[4] = {0, 0, m_title, 0};
+        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+        const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+        const long state[2] = {1, 0};  // normal, no icon
+        XChangeProperty(m_display, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+        XMapWindow(m_display, window);
+        XMapWindow(m_display, frame);
+        m_framed.push_back({window, frame, attributes.width, attributes.height, false});
+    }
+
+    // The synthetic notice the managers send a window they moved without
+    // resizing it: where it stands on the root.
+    void Tell(const Framed& framed) {
+        XWindowAttributes frame;
+        if (XGetWindowAttributes(m_display, framed.frame, &frame) == 0) return;
+        XEvent notice{};
+        notice.xconfigure.type = ConfigureNotify;
+        notice.xconfigure.event = framed.window;
+        notice.xconfigure.window = framed.window;
+        notice.xconfigure.x = frame.x;
+        notice.xconfigure.y = frame.y + (framed.placed ? m_title : 0);
+        notice.xconfigure.width = framed.width;
+        notice.xconfigure.height = framed.height;
+        XSendEvent(m_display, framed.window, False, StructureNotifyMask, &notice);
+    }
+
+    void Serve() {
+        while (!m_stop.load()) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type != ConfigureRequest) continue;
+                const XConfigureRequestEvent& asked = event.xconfigurerequest;
+                for (Framed& framed : m_framed) {
+                    if (framed.window != asked.window) continue;
+                    if (!framed.placed) {
+                        // Its own placing first, in a batch of its own.
+                        framed.placed = true;
+                        XResizeWindow(m_display, framed.frame, unsigned(framed.width),
+                                      unsigned(framed.height + m_title));
+                        XMoveWindow(m_display, framed.window, 0, m_title);
+                        Tell(framed);
+                        XSync(m_display, False);
+                        m_placedLate.store(true);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                    if ((asked.value_mask & (CWWidth | CWHeight)) != 0) {
+                        if ((asked.value_mask & CWWidth) != 0) framed.width = asked.width;
+                        if ((asked.value_mask & CWHeight) != 0) framed.height = asked.height;
+                        XResizeWindow(m_display, framed.window, unsigned(framed.width), unsigned(framed.height));
+                        XResizeWindow(m_display, framed.frame, unsigned(framed.width),
+                                      unsigned(framed.height + m_title));
+                    }
+                    if ((asked.value_mask & (CWX | CWY)) != 0) {
+                        XWindowAttributes frame;
+                        if (XGetWindowAttributes(m_display, framed.frame, &frame) != 0) {
+                            XMoveWindow(m_display, framed.frame, (asked.value_mask & CWX) != 0 ? asked.x : frame.x,
+                                        (asked.value_mask & CWY) != 0 ? asked.y : frame.y);
+                        }
+                    }
+                    Tell(framed);
+                    XFlush(m_display);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    Display* m_display;
+    int m_title;
+    ::Window m_check = None;
+    std::vector<Framed> m_framed;
+    bool m_ok = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_placedLate{false};
     std::thread m_thread;
 };
 

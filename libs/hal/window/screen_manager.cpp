@@ -30,12 +30,13 @@ bool ManagerSupports(void* display, const char* atom) {
     return ManagerOf(display) != 0 && RootListsSupported(display, atom);
 }
 
-bool RootListsSupported(void* display, const char* atom) {
-    auto* x = static_cast<Display*>(display);
+namespace {
+
+// Whether the root has a _NET_SUPPORTED list (`any`), or one naming `wanted`.
+bool RootLists(Display* x, Atom wanted, bool any) {
     const ::Window root = DefaultRootWindow(x);
-    const Atom wanted = XInternAtom(x, atom, True);
     const Atom supported = XInternAtom(x, "_NET_SUPPORTED", True);
-    if (wanted == None || supported == None) return false;
+    if ((!any && wanted == None) || supported == None) return false;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -45,11 +46,20 @@ bool RootListsSupported(void* display, const char* atom) {
             Success &&
         data != nullptr && type == XA_ATOM && format == 32) {
         const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        listed = std::find(atoms, atoms + count, wanted) != atoms + count;
+        listed = any || std::find(atoms, atoms + count, wanted) != atoms + count;
     }
     if (data != nullptr) XFree(data);
     return listed;
 }
+
+}  // namespace
+
+bool RootListsSupported(void* display, const char* atom) {
+    auto* x = static_cast<Display*>(display);
+    return RootLists(x, XInternAtom(x, atom, True), false);
+}
+
+bool RootListsAnySupported(void* display) { return RootLists(static_cast<Display*>(display), None, true); }
 
 namespace {
 
@@ -95,6 +105,7 @@ unsigned long ManagerOf(void*) { return 0; }
 bool ScreenRedirected(void*) { return false; }
 bool ManagerSupports(void*, const char*) { return false; }
 bool RootListsSupported(void*, const char*) { return false; }
+bool RootListsAnySupported(void*) { return false; }
 bool ManagerCheckAlive(void*) { return false; }
 
 #endif

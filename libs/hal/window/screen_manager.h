@@ -26,6 +26,9 @@ bool ManagerSupports(void* display, const char* atom);
 // Whether the root's _NET_SUPPORTED names `atom`, whoever left it there.
 bool RootListsSupported(void* display, const char* atom);
 
+// Whether the root has a _NET_SUPPORTED list at all.
+bool RootListsAnySupported(void* display);
+
 // Whether an EWMH manager is alive by its check window: the root's
 // _NET_SUPPORTING_WM_CHECK names a child of the root that names itself
 // (fluxbox owns no manager selection; a manager that ended took its check

@@ -142,6 +142,27 @@ double Now() {
 // Framing: reparented into a frame that does not hold the window yet.
 enum class Look { Placed, Framing, NotShown, Gone };
 
+// Which frame extents on the window a look counts as its decoration: all;
+// those of a window in a frame (on the root, what it carries is what a
+// manager that ended left on it); none (taken over into a frame whose
+// manager has written none yet: what is there is the one's that let go).
+enum class ExtentsRead { Every, Framed, Ignored };
+
+// What the manager in charge has said of the frame extents it writes.
+// Listed: its _NET_SUPPORTED names them. NotListed: it names them not, or
+// it owns no manager selection (twm; the list a manager that ended left on
+// the root tells nothing of it). NotSaidYet: it owns the selection but has
+// not made its check window, or not listed what it supports yet (mutter
+// reparents the windows it takes over before it does; openbox, letting
+// go, takes its list with it): the root's list, if any, is not its word.
+enum class ManagersExtents { Listed, NotListed, NotSaidYet };
+
+ManagersExtents ManagersExtentsOf(Display* display) {
+    if (ManagerOf(display) == 0) return ManagersExtents::NotListed;
+    if (!ManagerCheckAlive(display) || !RootListsAnySupported(display)) return ManagersExtents::NotSaidYet;
+    return RootListsSupported(display, "_NET_FRAME_EXTENTS") ? ManagersExtents::Listed : ManagersExtents::NotListed;
+}
+
 // The decoration the manager publishes left of and above the window, if any.
 bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) {
     long values[4];
@@ -158,10 +179,9 @@ bool ReadFrameExtents(Display* display, ::Window window, FrameReading& reading) 
 // its requests (the manager reparenting it, a client destroying it): the
 // window's first request is refused when it has gone, which marks its
 // destruction without a word, and the rest then name windows that stand.
-// `extentsOnlyFramed`: the frame extents a window on the root carries are
-// no decoration (those a manager that ended left on it).
+// `extents`: which frame extents on the window are its decoration.
 Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* frameWindow = nullptr,
-            PointI* inFrame = nullptr, bool extentsOnlyFramed = false) {
+            PointI* inFrame = nullptr, ExtentsRead extents = ExtentsRead::Every) {
     if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
     display_connection::HoldOtherClients hold;
     XWindowAttributes attributes;
@@ -197,7 +217,8 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
         // it yet.
         if (!FrameHoldsContent(reading)) return Look::Framing;
     }
-    if (reading.reparented || !extentsOnlyFramed) reading.publishesExtents = ReadFrameExtents(display, window, reading);
+    if (extents == ExtentsRead::Every || (extents == ExtentsRead::Framed && reading.reparented))
+        reading.publishesExtents = ReadFrameExtents(display, window, reading);
     if (frameWindow != nullptr) *frameWindow = top;
     if (inFrame != nullptr) {
         *inFrame = reading.reparented ? PointI(reading.content.x - reading.frame.x, reading.content.y - reading.frame.y)
@@ -275,8 +296,14 @@ bool ContentPlacement::LookNow(SDL_Window* window, bool& placed, bool& frameChan
     // extents on it are the old manager's (metacity and mutter leave
     // theirs as they give the window back). Read as its decoration, they
     // made the put-back a move to where the window already stood, which
-    // the server never answers.
-    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, InTakeover());
+    // the server never answers. In the new frame they are its manager's
+    // only once it has written them: openbox's zeros, read so in mutter's
+    // frame not sized yet, made the put-back a move of mutter's frame to
+    // where the content was to stand, the content a title lower.
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame,
+                             !InTakeover()      ? ExtentsRead::Every
+                             : m_extentsWritten ? ExtentsRead::Framed
+                                                : ExtentsRead::Ignored);
     placed = look == Look::Placed;
     if (framing != nullptr) *framing = look == Look::Framing;
     if (placed) {
@@ -415,7 +442,13 @@ void ContentPlacement::Step(SDL_Window* window) {
     // Taken for this one's answer, the move would be corrected by what the
     // held one missed by, and the correction land after this one, the
     // content a title higher than it stood.
-    if (heldMoveLanded) {
+    // The new frame placed by its manager where the content stood as the
+    // put-back was asked (the decoration's corner there: its own first
+    // placing, by the window's gravity, made after the ask reached the
+    // server), not where the move asked: no answer to it either.
+    const bool ownPlacing =
+        m_stage == Stage::PuttingBack && m_place.decoration == m_before && m_request != m_before;
+    if (heldMoveLanded || ownPlacing) {
         m_before = m_place.content;
         m_answered = false;
         m_settling = false;
@@ -446,7 +479,8 @@ void ContentPlacement::NoteStanding(SDL_Window* window) {
     // gives the window back to the root, and the content stands where that
     // one left it, not where it stood. A move or resize from outside moves
     // the frame with the content in it.
-    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame, m_stage == Stage::HeldPutBack);
+    const Look look = LookAt(x.display, x.window, place, &frame, &inFrame,
+                             m_stage == Stage::HeldPutBack ? ExtentsRead::Framed : ExtentsRead::Every);
     if (look != Look::Placed || frame != m_frame) return;
     if (m_stage == Stage::HeldPutBack) {
         // A notice of where the move was asked from tells nothing (the
@@ -565,18 +599,27 @@ void ContentPlacement::OnSystemEvent(const SDL_Event& event, PointI standing) {
                 m_asked = PointI(m_target.x, m_target.y);
                 NoteHeld();
             }
-            if (m_stage == Stage::FrameUnsettled || m_stage == Stage::HeldMoveDue) {
+            if (m_stage == Stage::TakenOver || m_stage == Stage::FrameUnsettled || m_stage == Stage::HeldMoveDue) {
                 // Framed anew (or back on the root) within the takeover:
-                // it goes on, from where it stood.
+                // it goes on, from where it stood. What was written on the
+                // window before is no word of the frame it goes into (the
+                // extents openbox writes as it lets go, 0 all round).
                 m_stage = Stage::TakenOver;
                 m_extentsWritten = false;
-            } else if (m_stage != Stage::TakenOver) {
+            } else {
                 // Standing where its manager put it, not on its way to a
                 // place of the window's own.
                 m_leftWhereItStood = StandsIdle();
                 BeginTakeover();
             }
             m_hadStood = true;
+            break;
+        case ReparentNotify:
+            // Reparented with no unmap before it (a window the manager that
+            // let go left unmapped): as the unmap's, the extents written
+            // before it are of no frame the window is in now.
+            if (!InTakeover()) return;
+            m_extentsWritten = false;
             break;
         case PropertyNotify:  // the new manager's extents and state
             // Written in any step of the takeover (the put-back's answer
@@ -798,14 +841,14 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
         // now would wait for it. Framed by one that publishes its frame's
         // extents: not done until it has written them.
         if (!framed && ScreenRedirected(display)) return;
-        if (framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS")) return;
+        if (framed && !m_extentsWritten && ManagersExtentsOf(display) != ManagersExtents::NotListed) return;
     }
     m_fullScreenSeen = fullScreenNow;
     // Silent in a frame whose manager has written no extents yet (stopped,
     // or busy, once it had reparented the window): the manager will still
     // make and place that frame, and the place it then gives is this
     // takeover's, to put back once it has.
-    if (overdue && framed && !m_extentsWritten && ManagerSupports(display, "_NET_FRAME_EXTENTS")) {
+    if (overdue && framed && !m_extentsWritten && ManagersExtentsOf(display) != ManagersExtents::NotListed) {
         m_stage = Stage::FrameUnsettled;
         m_heard = false;
         m_deadline = Now() + kHeldManagerFor;

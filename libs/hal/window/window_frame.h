@@ -24,20 +24,35 @@
 // where it stood. What the placement keeps through a takeover, each state
 // with what starts it and the events that end it (every one of them sure
 // to come: an answer, a move, a frame gone or another, or a bound in
-// time), and what the record (the place the window saves) is meanwhile:
-// outside a put-back under way, where the content stands as the server
-// last told it; during one, where it is being put back to. A move that
-// comes once the takeover has ended is never put back.
+// time), what it counts as the word of the manager taking over, and what
+// the record (the place the window saves) is meanwhile: outside a
+// put-back under way, where the content stands as the server last told
+// it; during one, where it is being put back to. A move that comes once
+// the takeover has ended is never put back.
 //
-// | state | entered at | ends at | the record |
-// | --- | --- | --- | --- |
-// | TakenOver | the window's unmap as the manager that ends gives it back, or a new one reparents it | the managers done: on the root with no manager holding the screen, or in a frame that holds it, its extents written where its manager lists them (the put-back asked: PuttingBack; or nothing to move: Idle, or HeldMoveDue); the same frame again, or its own manager's change of full screen (Idle); 3 s with no word of the window, counted from when a frame holds it and is shown (a frame not sized or not shown yet is waited for until it is, or is gone or another) (FrameUnsettled in a frame whose manager lists extents and has written none, else as when done); the window destroyed or the display lost (Idle) | where it stood as the takeover began (a move under way: its target) |
-// | FrameUnsettled | TakenOver's silence in a frame whose manager lists extents and has written none (stopped, or busy, once it had reparented the window) | its manager heard making the frame (its extents, its WM_STATE, a notice), then 0.1 s of quiet; or 6 s: the put-back (PuttingBack, or Idle); another unmap (TakenOver); gone (Idle) | where it stood |
-// | HeldMoveDue | the managers done, the content where it stood, with a move asked before the new frame and not made yet (the put-back on the root, asked just as the new manager took the screen) | the content moved: the held move made, however the manager read it (the put-back: PuttingBack); 1 s (Idle); another unmap (TakenOver); gone (Idle) | where it stood |
-// | PuttingBack | the put-back's move asked | its answer (landed: Idle; landed elsewhere: asked once more; a move held before it made first: waited for still); 1 s with the window where the move was asked from (HeldPutBack); another unmap (TakenOver, from the target); gone (Idle) | the put-back's target |
-// | HeldPutBack | the put-back unanswered within 1 s | a look (at a notice of the window or a move of its frame) finding the content elsewhere than the move was asked from: the put-back landed, or a move after it (Idle); another unmap (TakenOver, from the target); 6 s (Idle); the window's own placement | the put-back's target |
-// | MovedInFrame | a look, idle, finding the content at another corner of the frame it has (a manager that ends moves it to its frame's corner before it gives the window back) | the unmap (TakenOver, from where it stood before); a look finding it at the corner before (Idle); 1 s (Idle, where it moved to); the window's own placement | where it stands |
-// | Idle | the end of any of the above, or of the window's own placement | a takeover's unmap; a move inside its frame; the window's own placement | where it stands |
+// What the manager that lets go leaves behind is no word of the new one:
+// it writes and leaves properties on the window as it gives it back
+// (openbox its extents, 0 all round, in the batch of its unmap; metacity
+// and mutter theirs as they were) and takes its list of what it supports
+// off the root, all before the new manager may frame the window (that one
+// waits for the screen to be given up). So the extents count only once
+// written after the window's last unmap or reparent of the takeover (the
+// new manager reparenting it into its frame unmaps it; the video library
+// keeps the reparent that follows an unmap to itself), and the new
+// manager has listed what it supports only once it owns the manager
+// selection, its check window stands and the root has a list (mutter
+// reparents the windows it takes over before it lists anything): until
+// then it may yet list the extents, and is waited for as one that does.
+//
+// | state | entered at | ends at | counts as the new manager's word | the record |
+// | --- | --- | --- | --- | --- |
+// | TakenOver | the window's unmap as the manager that ends gives it back, or a new one reparents it | the managers done: on the root with no manager holding the screen, or in a frame that holds it, its extents written where its manager lists them or has listed nothing yet (the put-back asked: PuttingBack; or nothing to move: Idle, or HeldMoveDue); the same frame again, or its own manager's change of full screen (Idle); 3 s with no word of the window, counted from when a frame holds it and is shown (a frame not sized or not shown yet is waited for until it is, or is gone or another) (FrameUnsettled in a frame whose manager lists extents, or has listed nothing yet, and has written none, else as when done); the window destroyed or the display lost (Idle) | the window's own events from the takeover's unmap on; its extents written after its last unmap or reparent, read as its decoration only then; the selection's owner, the root's redirection, and the supported list of a manager that owns the selection with a live check window | where it stood as the takeover began (a move under way: its target) |
+// | FrameUnsettled | TakenOver's silence in a frame whose manager lists extents (or has listed nothing yet) and has written none (stopped, or busy, once it had reparented the window) | its manager heard making the frame (its extents, its WM_STATE, a notice), then 0.1 s of quiet; or 6 s: the put-back (PuttingBack, or Idle); another unmap (TakenOver); gone (Idle) | as TakenOver: the window's events since the last unmap are the frame's manager's | where it stood |
+// | HeldMoveDue | the managers done, the content where it stood, with a move asked before the new frame and not made yet (the put-back on the root, asked just as the new manager took the screen) | the content moved: the held move made, however the manager read it (the put-back: PuttingBack); 1 s (Idle); another unmap (TakenOver); gone (Idle) | where a look finds the content in the new frame | where it stood |
+// | PuttingBack | the put-back's move asked | its answer (landed: Idle; landed elsewhere: asked once more; a move held before it made first, or the new frame placed where the content stood as the move was asked, the frame's own first placing: waited for still); 1 s with the window where the move was asked from (HeldPutBack); another unmap (TakenOver, from the target); gone (Idle) | a notice made after the server read the move (its serial), and where the look after it finds the content: the manager's own placing of its new frame, made after the ask too, is told from the answer by where it puts the decoration | the put-back's target |
+// | HeldPutBack | the put-back unanswered within 1 s | a look (at a notice of the window or a move of its frame) finding the content elsewhere than the move was asked from: the put-back landed, or a move after it (Idle); another unmap (TakenOver, from the target); 6 s (Idle); the window's own placement | a look's, extents only of a frame | the put-back's target |
+// | MovedInFrame | a look, idle, finding the content at another corner of the frame it has (a manager that ends moves it to its frame's corner before it gives the window back) | the unmap (TakenOver, from where it stood before); a look finding it at the corner before (Idle); 1 s (Idle, where it moved to); the window's own placement | (no takeover yet) | where it stands |
+// | Idle | the end of any of the above, or of the window's own placement | a takeover's unmap; a move inside its frame; the window's own placement | (none) | where it stands |
 #include <cstddef>
 
 #include "hal/window/window_geometry.h"

@@ -321,6 +321,17 @@ void WaitUntilPlaced(tvk::Window& window, const Observer& observer, SeenPlace& f
     ASSERT_TRUE(first.ok);
 }
 
+// A window just made under a manager that frames it, once placed and the
+// manager has read all that came before (a loaded one may answer the
+// start's move late): where it stands.
+void WaitUntilPlacedInAFrame(tvk::Window& window, const Observer& observer, SeenPlace& stood) {
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, stood));
+    ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+    PumpUntil(window, [] { return false; }, std::chrono::milliseconds(300));
+    stood = observer.Read(XWindowOf(window));
+    ASSERT_TRUE(stood.ok && stood.framed);
+}
+
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
@@ -1001,11 +1012,7 @@ void WindowPlace::EndsWithNoneAfterLeaveTheRecordWhereTheContentStands(const std
         tvk::Window window(&recorder, systemParams, params);
         const ::Window native = XWindowOf(window);
         SeenPlace before;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(window, observer, before));
-        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
-        PumpUntil(window, [] { return false; }, 300ms);
-        before = observer.Read(native);
-        ASSERT_TRUE(before.ok && before.framed);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlacedInAFrame(window, observer, before));
         const std::array<int32_t, 4> stood = AsRecord(before, screenHeight);
         const auto standsBefore = [&] {
             const SeenPlace seen = observer.Read(native);
@@ -1140,6 +1147,9 @@ TEST_F(WindowPlace, AMoveAfterATakeoverStandsAndIsSaved) {
         {K::Metacity, K::Mutter, kReparenting, 3500ms, L::AskedOfTheManager, 3000ms},
         {K::Mutter, K::Kwin, std::nullopt, 0ms, L::DragOfTheTitle},
         {K::Mutter, K::Kwin, kOwning, 1500ms, L::AskedOfTheManager},
+        {K::Openbox, K::Mutter, std::nullopt, 0ms, L::DragOfTheTitle},
+        {K::Openbox, K::Mutter, kReparenting, 1500ms, L::AskedOfTheManager},
+        {K::Openbox, K::Mutter, kOwning, 1500ms, L::FrameMovedFromOutside},
     };
     for (const MoveAfterATakeover& row : rows) {
         SCOPED_TRACE(std::string(WindowManagerName(row.second)) + " after " + WindowManagerName(row.first) +
@@ -1172,11 +1182,7 @@ TEST_F(WindowPlace, AMoveAfterATakeoverStandsAndIsSaved) {
             EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(seen, screenHeight));
         };
         SeenPlace before;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(*window, observer, before));
-        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
-        PumpUntil(*window, [] { return false; }, 300ms);
-        before = observer.Read(native);
-        ASSERT_TRUE(before.ok && before.framed);
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlacedInAFrame(*window, observer, before));
         expectStandingAndRecorded(before, "placed");
         const TestDesktop::Late held = HoldOf(row.heldAt, native, row.pause);
         std::future<bool> started = std::async(std::launch::async, [&] {
@@ -1218,7 +1224,73 @@ TEST_F(WindowPlace, AMoveAfterATakeoverStandsAndIsSaved) {
         }
         window.reset();
         EXPECT_EQ(SavedValues(recorder.lastSaved), AsRecord(at, screenHeight)) << "the exit's record";
+        // The next start, from that record, under the manager that took over.
+        SCOPED_TRACE("the next start");
+        ASSERT_TRUE(observer.ManagerHasCaughtUp()) << "the manager maps no window";
+        params.savedPosition = recorder.lastSaved;
+        params.savedPosition.SetPos(0);
+        tvk::Window next(&app, systemParams, params);
+        SeenPlace opened;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlaced(next, observer, opened));
+        EXPECT_EQ(opened.x, at.x) << "the next start opens elsewhere";
+        EXPECT_EQ(opened.y, at.y) << "the next start opens elsewhere";
     }
+    Desktop().StopManager();
+}
+
+// A manager taking the screen over from openbox, which gives the window
+// back at its frame's corner (the content a title higher than it stood),
+// frames it there in a frame not sized yet with its extents written, and
+// makes its own first placing of that frame (sized, the content below its
+// title, the frame's corner kept) only once the put-back has reached it,
+// before the put-back: as mutter may once it is quick and the window
+// behind, the window having read nothing meanwhile. That placing's notice
+// comes after the put-back was asked and is no answer to it: taken for
+// one, the put-back was asked again by what it seemed to miss by, and that
+// second move, made after the first had landed, left the content off
+// where it stood, saved so.
+TVK_TEST_ON_DESKTOPS(WindowPlace, ANewManagersOwnPlacingOfItsFrameIsNoAnswerToThePutBack,
+                     Desktops::Only({WindowManagerKind::Bare}));
+TEST_F(WindowPlace, ANewManagersOwnPlacingOfItsFrameIsNoAnswerToThePutBack) {
+    using namespace std::chrono_literals;
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    const int screenHeight = observer.ScreenHeight();
+    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Openbox)) << Desktop().Failure();
+    RecordingApp recorder;
+    recorder.input = &input;
+    WindowInitParams params = Params(320, 240);
+    params.savedPosition = SavedPosition(300, 300, 320, 240);
+    // Ends after the window, whose close is then no takeover's.
+    std::optional<PlacingLateManager> manager;
+    std::array<int32_t, 4> stood{};
+    {
+        tvk::Window window(&recorder, systemParams, params);
+        const ::Window native = XWindowOf(window);
+        SeenPlace before;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilPlacedInAFrame(window, observer, before));
+        stood = AsRecord(before, screenHeight);
+        // A title unlike openbox's: a correction by what the placing seemed
+        // to miss by moves the content off by the difference.
+        manager.emplace(Desktop().Name(), 40);
+        ASSERT_TRUE(manager->Ok()) << "openbox did not let go of the screen";
+        ASSERT_TRUE(PumpUntil(window, [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.ok && seen.x == before.x && seen.y == before.y && !window.IsPlacing();
+        }, 8000ms)) << "not put back where it stood";
+        EXPECT_TRUE(manager->PlacedAfterARequest()) << "the manager placed its frame before the put-back: no test";
+        PumpUntil(window, [] { return false; }, 1000ms);
+        const SeenPlace after = observer.Read(native);
+        EXPECT_EQ(after.x, before.x) << "moved after the put-back";
+        EXPECT_EQ(after.y, before.y) << "moved after the put-back";
+        EXPECT_FALSE(window.IsPuttingBack()) << "a put-back still under way";
+        ExpectTheRecordWhereTheContentStands(window, observer.Get(), native, &recorder.lastSaved);
+        for (const std::array<int32_t, 4>& record : recorder.records)
+            EXPECT_EQ(record, stood) << "a record saved in the takeover is not where it stood";
+    }
+    EXPECT_EQ(SavedValues(recorder.lastSaved), stood) << "the exit's record";
+    manager.reset();
+    // openbox ended as it let go: reaped.
     Desktop().StopManager();
 }
 
