@@ -42,8 +42,10 @@
 // window once it was put back on the root, leave the saved place where the
 // content stood); under metacity
 // (a new frame at each change of full screen) the manager's own toggle
-// gives the place before back. Closed in full screen, however entered (the
-// manager's own, the key, the box), the next start comes back to the
+// gives the place before back. Mutter replacing openbox, at once or late,
+// frames the content where it stood, and the close saves that place, where
+// the next start under mutter opens. Closed in full screen, however entered
+// (the manager's own, the key, the box), the next start comes back to the
 // windowed place and size, under GNOME's managers, kwin, openbox and xfwm4;
 // under kwin, with no panel and below one, starts in full screen in a row
 // keep the place. Under xfwm4 and icewm killed (SIGKILL) with none after
@@ -56,6 +58,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -515,6 +518,20 @@ protected:
     // How far the moves take the content, which stays whole on the screen.
     static constexpr int kDx = 130, kDy = 90;
     void MoveAfterASlowTakeover(const Row& row);
+    // How mutter comes to the window: at once, or held stopped `hold` at
+    // `late`; the client held behind it, or keeping up.
+    struct Replace {
+        std::optional<TestDesktop::LateAt> late;
+        std::chrono::milliseconds hold;
+        bool clientBehind;
+    };
+    // Started under the parameter's manager and moved from outside to
+    // 300,241, where the content `stood`, then that manager replaced by
+    // mutter as `replace` says: mutter's frame holds the content where it
+    // stood, and it stays there. `frame` is mutter's frame then, `wentOn`
+    // the moment mutter went on again (the replace's end).
+    void ReplaceByMutter(XInput& input, const Replace& replace, Place& stood, Place& frame,
+                         std::chrono::steady_clock::time_point& wentOn);
 };
 class ClientSlowTakeoverMoves : public ClientSlowTakeover {};
 
@@ -561,46 +578,62 @@ TEST_P(ClientSlowTakeoverMoves, TheManagersFirstMoveAfterAShorterHoldStands) {
     MoveAfterASlowTakeover({3500ms, Move::TheManagers, 3000ms, false});
 }
 
+void ClientSlowTakeover::ReplaceByMutter(XInput& input, const Replace& replace, Place& stood, Place& frame,
+                                         std::chrono::steady_clock::time_point& wentOn) {
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    // Past the layout's asks of the saved size.
+    std::this_thread::sleep_for(2s);
+    stood = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), 300, 241);
+    ASSERT_LE(std::abs(stood.x - 300) + std::abs(stood.y - 241), 2) << stood;
+    // Past the move's settling, which saves it.
+    std::this_thread::sleep_for(1s);
+    TestDesktop::Late late;
+    if (replace.late) {
+        late.at = *replace.late;
+        late.window = input.FoundWindow();
+        late.pause = replace.hold;
+    }
+    // The client behind too, as on a loaded machine: kept from reading
+    // (SIGSTOP) from the replace until mutter is held (to the replace's end
+    // when mutter is not), as mutter reparents the window within
+    // milliseconds of the old manager's hand-back. A client that keeps up
+    // (after metacity, 1 start in 5 here) puts the window back on the root
+    // first, and mutter frames it there: another path, which kept the
+    // moves' record after metacity and mutter.
+    if (replace.clientBehind) {
+        kill(m_client, SIGSTOP);
+        late.held = [&] { kill(m_client, SIGCONT); };
+    }
+    const bool replaced = m_display.ReplaceManager(WindowManagerKind::Mutter, replace.late ? &late : nullptr);
+    if (replace.clientBehind) kill(m_client, SIGCONT);
+    ASSERT_TRUE(replaced) << m_display.Failure();
+    wentOn = std::chrono::steady_clock::now();
+    // Not fatal: where the close saves it then tells the rest.
+    Place content;
+    EXPECT_TRUE(tvk::test::WaitFor([&] {
+        return input.DecorationRect(frame.x, frame.y, frame.width, frame.height) &&
+               input.ContentRect(content.x, content.y, content.width, content.height) && content.y > frame.y &&
+               content == stood;
+    }, 10s)) << "not framed where it stood, " << stood << ", but at " << content << ", framed " << frame;
+    // Past mutter's placing of its frame as it goes on, and a put-back
+    // after it.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(SettledPlace(input), stood) << "not put back where it stood";
+    ASSERT_TRUE(input.DecorationRect(frame.x, frame.y, frame.width, frame.height));
+}
+
 void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
     SCOPED_TRACE("mutter replacing " + std::string(tvk::test::WindowManagerName(GetParam())) + ", held " +
                  std::to_string(row.hold.count()) + " ms once it has reparented the window");
     Place moved;
     {
         XInput input(m_display.Name());
-        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
-        // Past the layout's asks of the saved size.
-        std::this_thread::sleep_for(2s);
-        const Place stood = MoveTheContentFromOutside(m_display.Name(), input, SettledPlace(input), 300, 241);
-        ASSERT_LE(std::abs(stood.x - 300) + std::abs(stood.y - 241), 2) << stood;
-        // Past the move's settling, which saves it.
-        std::this_thread::sleep_for(1s);
-        TestDesktop::Late late;
-        late.at = TestDesktop::LateAt::Reparenting;
-        late.window = input.FoundWindow();
-        late.pause = row.hold;
-        // The client behind too, as on that machine: kept from reading
-        // (SIGSTOP) from the replace until mutter has reparented the window,
-        // which mutter does within milliseconds of the old manager's
-        // hand-back. A client that keeps up (1 start in 5 here) puts the
-        // window back on the root first, and mutter frames it there: another
-        // path, which kept the moves' record.
-        kill(m_client, SIGSTOP);
-        late.held = [&] { kill(m_client, SIGCONT); };
-        const bool replaced = m_display.ReplaceManager(WindowManagerKind::Mutter, &late);
-        kill(m_client, SIGCONT);
-        ASSERT_TRUE(replaced) << m_display.Failure();
-        const auto wentOn = std::chrono::steady_clock::now();
-        Place frame, content;
-        ASSERT_TRUE(tvk::test::WaitFor([&] {
-            return input.DecorationRect(frame.x, frame.y, frame.width, frame.height) &&
-                   input.ContentRect(content.x, content.y, content.width, content.height) &&
-                   content.y > frame.y && content == stood;
-        }, 10s)) << "not framed where it stood, " << stood << ", but at " << content << ", framed " << frame;
-        // Past mutter's placing of its frame as it goes on, and a put-back
-        // after it.
-        std::this_thread::sleep_for(1s);
-        ASSERT_EQ(SettledPlace(input), stood) << "not put back where it stood";
-        ASSERT_TRUE(input.DecorationRect(frame.x, frame.y, frame.width, frame.height));
+        Place stood, frame;
+        std::chrono::steady_clock::time_point wentOn;
+        ASSERT_NO_FATAL_FAILURE(
+            ReplaceByMutter(input, {TestDesktop::LateAt::Reparenting, row.hold, true}, stood, frame, wentOn));
+        // A move from elsewhere would tell nothing of the move's own path.
+        ASSERT_FALSE(HasFailure());
         std::this_thread::sleep_until(wentOn + row.after);
         const Place asked{stood.x + kDx, stood.y + kDy, stood.width, stood.height};
         switch (row.move) {
@@ -627,6 +660,62 @@ void ClientSlowTakeover::MoveAfterASlowTakeover(const Row& row) {
     if (row.nextStart) {
         ASSERT_NO_FATAL_FAILURE(NextStartOpensAt(WindowManagerKind::Mutter, moved));
     }
+}
+
+// openbox replaced by mutter (`mutter --replace`, as a change of a
+// session's manager does, openbox still running): openbox, as it lets go,
+// gives the window back at its frame's corner and writes its extents as
+// none in the same batch as the unmap, and mutter reparents the window a
+// few hundredths of a second later into a frame it has not sized yet.
+// Those extents of none are openbox's last word, not mutter's first: read
+// as mutter's, they had the content put back a title lower, saved so
+// (301,261 for 300,241 when mutter sized its frame soon, 300,278 when it
+// was busy a moment once it had reparented the window).
+// Mutter at once, held 1.5 s once it has reparented the window, or held
+// 1.5 s once it owns the screen, with the client keeping up or held
+// behind until then (a client held through a replace at once reads the
+// whole takeover in one go, which is another path): the content stands in
+// mutter's frame where it stood, the client's close (WM_DELETE_WINDOW, as
+// mutter's close sends it) ends it quietly, the place saved is where it
+// stood, and the next start under mutter opens there.
+class ClientTakeoverByMutter : public ClientSlowTakeover {
+protected:
+    void StandsWhereItStood(const Replace& replace);
+};
+
+TEST_P(ClientTakeoverByMutter, AtOnceLeavesTheContentWhereItStood) {
+    StandsWhereItStood({std::nullopt, 0ms, false});
+}
+
+TEST_P(ClientTakeoverByMutter, HeldOnceItHasReparentedTheWindowLeavesTheContentWhereItStood) {
+    StandsWhereItStood({TestDesktop::LateAt::Reparenting, 1500ms, false});
+}
+
+TEST_P(ClientTakeoverByMutter, HeldOnceItHasReparentedTheWindowTheClientBehindLeavesTheContentWhereItStood) {
+    StandsWhereItStood({TestDesktop::LateAt::Reparenting, 1500ms, true});
+}
+
+TEST_P(ClientTakeoverByMutter, HeldOnceItOwnsTheScreenLeavesTheContentWhereItStood) {
+    StandsWhereItStood({TestDesktop::LateAt::OwningTheScreen, 1500ms, false});
+}
+
+TEST_P(ClientTakeoverByMutter, HeldOnceItOwnsTheScreenTheClientBehindLeavesTheContentWhereItStood) {
+    StandsWhereItStood({TestDesktop::LateAt::OwningTheScreen, 1500ms, true});
+}
+
+void ClientTakeoverByMutter::StandsWhereItStood(const Replace& replace) {
+    Place stood;
+    {
+        XInput input(m_display.Name());
+        Place frame;
+        std::chrono::steady_clock::time_point wentOn;
+        ASSERT_NO_FATAL_FAILURE(ReplaceByMutter(input, replace, stood, frame, wentOn));
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+    }
+    Place saved;
+    ASSERT_TRUE(SavedPlace(saved, kHeight)) << "no place saved in the home";
+    EXPECT_EQ(saved, stood) << "the saved place is not where the content stood";
+    ASSERT_NO_FATAL_FAILURE(NextStartOpensAt(WindowManagerKind::Mutter, stood));
 }
 
 // A place saved by a session on a 1920 x 1080 screen, the next start with
@@ -1798,6 +1887,8 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeoverByNone,
 INSTANTIATE_TEST_SUITE_P(Managers, ClientSlowTakeover,
                          ::testing::Values(WindowManagerKind::Metacity, WindowManagerKind::Mutter), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientSlowTakeoverMoves, ::testing::Values(WindowManagerKind::Metacity),
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientTakeoverByMutter, ::testing::Values(WindowManagerKind::Openbox),
                          DesktopName);
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientScreenChange,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
