@@ -174,6 +174,18 @@ constexpr std::array<int, 3> kChatYellow = {0xFF, 0xFF, 0x00};
 // icons, and the red of a flashing line.
 constexpr tvk::test::GoldenTolerance::Rect kOverPlayer {325, 180, 125, 30};
 constexpr std::array<int, 3> kChatRed = {0xFF, 0x00, 0x00};
+// A line said over a player stands there for 150 of the client's cycles
+// from the one its echo came in at: three seconds at the client's pace,
+// however long the test's own grabs and probes take meanwhile.
+constexpr long long kSaidLineCycles = 150;
+// How many times a test says its line again when the client's clock has
+// run past the line's life before the grabs it wanted were taken.
+constexpr int kSayings = 8;
+// The client runs up to ten cycles, then draws a frame before it runs the
+// next: once its clock is ten past a cycle, the frame drawn after that
+// cycle's pass is on the screen, and any grab asked for later shows it or
+// a newer one.
+constexpr long long kCyclesAPass = 10;
 // Around the held wanderer's head (kWandererX, kWandererY is its body;
 // the arrow stands above the bar), and the run fixture's colours of the hitmark's background and the head
 // bar's full part.
@@ -315,6 +327,11 @@ protected:
     void ExpectPictureShowing(const std::string& name, tvk::test::RgbaImage& picture, Shows shows) {
         ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && shows(picture); },
                                        std::chrono::seconds(20), std::chrono::milliseconds(40)));
+        ExpectShownPicture(name, picture);
+    }
+    // A grab that showed what it was taken for against its golden, with as
+    // many pixels free to differ as the in-game pictures.
+    void ExpectShownPicture(const std::string& name, const tvk::test::RgbaImage& picture) {
         tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(picture));
         tolerance.strayPixels = kInGameStrayPixels;
         EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
@@ -461,11 +478,12 @@ protected:
 
     // Has the client run the world's probe script and waits for what it
     // logs: the player's tile ("3200, 3200"), the chat effects variable's
-    // value, the public chat ("<count>: <name>: <newest line>"), the game's
-    // messages ("<count>: <newest text>"), the client's loop cycle and the
-    // menu ("<count> | <verb> <name> ...").
+    // value, the public chat ("<count>: <name>: <newest line>") and the
+    // loop cycle its newest line came in at, the game's messages
+    // ("<count>: <newest text>"), the client's loop cycle and the menu
+    // ("<count> | <verb> <name> ...").
     struct Probe {
-        std::string tile, chatEffects, chat, game, clock, menu;
+        std::string tile, chatEffects, chat, chatCycle, game, clock, menu;
     };
     Probe RunProbe(const tvk::test::TestWorld& world) {
         auto count = [this] {
@@ -492,6 +510,7 @@ protected:
         probe.tile = last("probe tile ");
         probe.chatEffects = last("probe chateffects ");
         probe.chat = last("probe chat ");
+        probe.chatCycle = last("probe chatcycle ");
         probe.game = last("probe game ");
         probe.clock = last("probe clock ");
         probe.menu = last("probe menu ");
@@ -508,6 +527,56 @@ protected:
             return menu.find(entry) != std::string::npos;
         }, std::chrono::seconds(20), std::chrono::milliseconds(200));
         return menu;
+    }
+
+    // Types text into the chat box and says it (Return), once the world has
+    // it and the client its echo (the public chat's next line): the loop
+    // cycle the echo came in at, from which the line stands over the player
+    // kSaidLineCycles. Back once the client's clock is a pass on
+    // (kCyclesAPass): the frame on the screen as the echo came in was drawn
+    // without it, any grab asked for from then on is of one drawn with it.
+    void Say(const tvk::test::TestWorld& world, XInput& input, const std::string& text, long long& cycle) {
+        const long long before = std::atoll(RunProbe(world).chat.c_str());
+        const size_t heard = Occurrences(world.Log(), "player says");
+        input.Type(text);
+        input.Key(XK_Return);
+        ++m_said;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return Occurrences(world.Log(), "player says") > heard; },
+                                       std::chrono::seconds(30), std::chrono::milliseconds(20)))
+            << world.Log();
+        Probe probe;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            probe = RunProbe(world);
+            return std::atoll(probe.chat.c_str()) > before &&
+                   std::atoll(probe.clock.c_str()) >= std::atoll(probe.chatCycle.c_str()) + kCyclesAPass;
+        }, std::chrono::seconds(30), std::chrono::milliseconds(20)))
+            << "the client never had the echo of \"" << text << "\"\n" << m_link.Log();
+        cycle = std::atoll(probe.chatCycle.c_str());
+    }
+
+    // Grabs of coming frames while the line said at `cycle` stands over the
+    // player, each handed to take until it returns true. A grab is handed
+    // over only when the probe run after it finds the client's clock short
+    // of the line's end (the frame was drawn before the probe ran); one
+    // past it is dropped, the line said again (cycle moves on) and the
+    // grabs go on, up to kSayings sayings in all: on a loaded machine the
+    // line's cycles can pass in fewer grabs than take wants.
+    template <class Take>
+    void GrabWhileTheLineStands(const tvk::test::TestWorld& world, XInput& input, const std::string& text,
+                                const std::string& name, long long& cycle, Take take) {
+        // Bounds a client whose clock has stopped.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        for (int saying = 1;; ++saying) {
+            for (;;) {
+                ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "the client's clock stands still";
+                tvk::test::RgbaImage picture;
+                ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+                if (std::atoll(RunProbe(world).clock.c_str()) >= cycle + kSaidLineCycles) break;
+                if (take(picture)) return;
+            }
+            ASSERT_LT(saying, kSayings) << "the line's life ran out before " << name << " had its grabs";
+            ASSERT_NO_FATAL_FAILURE(Say(world, input, text, cycle));
+        }
     }
 
     // The world's line for the first walk the client asked for ("player
@@ -635,22 +704,20 @@ protected:
 
         // 9. A chat line typed into the chat box and said: the world echoes
         // it over the player and as the chat box's newest line.
-        // The echoed line stays over the player for 150 client cycles, three
-        // seconds: the picture is taken first, the probe after it.
-        input.Type("hello");
-        input.Key(XK_Return);
-        ASSERT_TRUE(WorldLogShows(world, "player says", std::chrono::seconds(30), std::chrono::milliseconds(20)))
-            << world.Log();
-        std::this_thread::sleep_for(300ms);
+        // The echoed line stays over the player for kSaidLineCycles of the
+        // client's cycles: the picture is taken first, then a grab within
+        // them (said again when the picture took longer), the probe after.
+        long long said = 0;
+        ASSERT_NO_FATAL_FAILURE(Say(world, input, "hello", said));
         ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("9_chat", kInGameStrayPixels));
-        {
-            // Overhead chat is yellow; the chat box's lines are not.
-            tvk::test::RgbaImage picture;
-            ASSERT_TRUE(m_link.Screenshot("9_overhead", picture)) << m_link.Log();
+        // Overhead chat is yellow; the chat box's lines are not.
+        ASSERT_NO_FATAL_FAILURE(GrabWhileTheLineStands(world, input, "hello", "9_overhead", said,
+                                                       [&](const tvk::test::RgbaImage& picture) {
             EXPECT_GT(CountPixelsNear(picture, InFrame(kOverheadChat, frameX), kChatYellow), 20u)
                 << "the echoed line over the player";
-        }
-        EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
+            return true;
+        }));
+        EXPECT_EQ(RunProbe(world).chat, std::to_string(1 + m_said) + ": tester: Hello");
 
         // 10. The wanderer held on its loop's first tile, and the menu
         // opened on it.
@@ -669,6 +736,7 @@ protected:
     int m_lastOffset = 0;
     std::string m_lastDifference;
     std::string m_menu;  // the menu's entries the last step 10 logged
+    int m_said = 0;      // the lines the player has said (Say), after Ann's welcome
 };
 
 TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
@@ -876,19 +944,11 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     int frameX = 0;
     ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, first, frameX));
     const tvk::test::GoldenTolerance::Rect over = InFrame(kOverPlayer, frameX);
-    size_t said = 0;
-    auto say = [&] {
-        input.Type("flash1:wave:Hello");
-        input.Key(XK_Return);
-        ++said;
-        ASSERT_TRUE(tvk::test::WaitFor([&] {
-            size_t n = 0;
-            const std::string log = world.Log();
-            for (size_t at = log.find("player says"); at != std::string::npos; at = log.find("player says", at + 1)) ++n;
-            return n >= said;
-        }, std::chrono::seconds(30), std::chrono::milliseconds(20))) << world.Log();
-        std::this_thread::sleep_for(300ms);
-    };
+    const std::string line = "flash1:wave:Hello";
+    // The line stands over the player kSaidLineCycles of the client's
+    // cycles from the one it came in at: each grab is judged by that clock
+    // (GrabWhileTheLineStands), and said again when the grabs outlast it.
+    long long said = 0;
     // A shadow is drawn black a pixel down and right of each glyph; nothing
     // else over the player is that dark.
     const std::array<int, 3> shadow = {0, 0, 0};
@@ -896,29 +956,33 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     // 16. Effects off: yellow in every frame, no red, no shadow.
     EXPECT_NE(world.HttpGet("/varp?20=1").find("200"), std::string::npos);
     EXPECT_EQ(RunProbe(world).chatEffects, "1");
-    ASSERT_NO_FATAL_FAILURE(say());
+    ASSERT_NO_FATAL_FAILURE(Say(world, input, line, said));
     ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("16_chat_effects_off", kInGameStrayPixels));
-    for (int shot = 0; shot < 6; ++shot) {
-        tvk::test::RgbaImage picture;
-        ASSERT_TRUE(m_link.Screenshot("16_over_player", picture)) << m_link.Log();
+    int shot = 0;
+    ASSERT_NO_FATAL_FAILURE(GrabWhileTheLineStands(world, input, line, "16_over_player", said,
+                                                   [&](const tvk::test::RgbaImage& picture) {
         EXPECT_GT(CountPixelsNear(picture, over, kChatYellow), 20u) << "shot " << shot;
         EXPECT_LE(CountPixelsNear(picture, over, kChatRed), 2u) << "shot " << shot;
         EXPECT_LE(CountPixelsNear(picture, over, shadow), 2u) << "shot " << shot;
         std::this_thread::sleep_for(90ms);
-    }
-    EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
+        return ++shot == 6;
+    }));
+    EXPECT_EQ(RunProbe(world).chat, std::to_string(1 + m_said) + ": tester: Hello");
 
     // 17. Effects on: the same line said again flashes (ten cycles red, ten
     // yellow) and has its shadow; the picture compared is one in red.
     EXPECT_NE(world.HttpGet("/varp?20=0").find("200"), std::string::npos);
     EXPECT_EQ(RunProbe(world).chatEffects, "0");
-    ASSERT_NO_FATAL_FAILURE(say());
+    ASSERT_NO_FATAL_FAILURE(Say(world, input, line, said));
     tvk::test::RgbaImage red;
-    ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("17_chat_effects_on", red, [&](const tvk::test::RgbaImage& p) {
-        return CountPixelsNear(p, over, kChatRed) > 20;
+    ASSERT_NO_FATAL_FAILURE(GrabWhileTheLineStands(world, input, line, "17_chat_effects_on", said,
+                                                   [&](const tvk::test::RgbaImage& picture) {
+        red = picture;
+        return CountPixelsNear(picture, over, kChatRed) > 20;
     })) << "no red line over the player";
+    ASSERT_NO_FATAL_FAILURE(ExpectShownPicture("17_chat_effects_on", red));
     EXPECT_GT(CountPixelsNear(red, over, shadow), 10u) << "the line's shadow";
-    EXPECT_EQ(RunProbe(world).chat, "3: tester: Hello");
+    EXPECT_EQ(RunProbe(world).chat, std::to_string(1 + m_said) + ": tester: Hello");
 }
 
 // Ann carries a crate from the empty tile beside her (zone message 7): while
@@ -1162,18 +1226,16 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
         << world.Log();
     std::this_thread::sleep_for(1500ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(path.golden));
-    input.Type("hello");
-    input.Key(XK_Return);
-    ASSERT_TRUE(WorldLogShows(world, "player says", std::chrono::seconds(30), std::chrono::milliseconds(20)))
-        << world.Log();
+    long long said = 0;
+    ASSERT_NO_FATAL_FAILURE(Say(world, input, "hello", said));
     // The line shows from the first frame drawn after it arrived: a
-    // version-7 frame on a loaded software renderer can take a second.
-    const auto lineShown = [&] {
-        return m_link.Screenshot(path.golden, picture) &&
-               CountPixelsNear(picture, InFrame(kOverSpawn, frameX), kChatYellow) > 20u;
-    };
-    EXPECT_TRUE(tvk::test::WaitFor(lineShown, std::chrono::seconds(20), std::chrono::milliseconds(100)))
-        << "the line over the player\n"
+    // version-7 frame on a loaded software renderer can take a second, and
+    // the line stands only kSaidLineCycles of the client's cycles.
+    EXPECT_NO_FATAL_FAILURE(GrabWhileTheLineStands(world, input, "hello", path.golden, said,
+                                                   [&](const tvk::test::RgbaImage& grab) {
+        picture = grab;
+        return CountPixelsNear(picture, InFrame(kOverSpawn, frameX), kChatYellow) > 20u;
+    })) << "the line over the player\n"
         << m_link.Log();
     // The minimap's and the world-map panel's ground shades drift from
     // build to build: the scene is what is compared.

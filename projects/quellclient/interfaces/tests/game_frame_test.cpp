@@ -204,7 +204,9 @@ TEST_F(GameFrameTest, TheChatBoxShowsTheGamesMessagesBesideThePublicChat) {
 }
 
 // "/runclientscript?110" has the client run the probe, which logs the
-// player's tile, the public chat and the minimenu's entries.
+// player's tile, the public chat with the loop cycle its newest line came in
+// at (the cycle a line said over a player is timed from), and the
+// minimenu's entries.
 TEST_F(GameFrameTest, TheProbeLogsTheTileTheChatAndTheMenu) {
     test::TestWorld world(test::RunFixtureServed(), LiveArgs());
     ASSERT_NO_FATAL_FAILURE(EnterLive(world));
@@ -215,6 +217,13 @@ TEST_F(GameFrameTest, TheProbeLogsTheTileTheChatAndTheMenu) {
     EXPECT_TRUE(log.Contains("probe tile " + std::to_string(WorldScript::PLAYER_X) + ", " +
                              std::to_string(WorldScript::PLAYER_Z)));
     EXPECT_TRUE(log.Contains("probe chat 1: Ann: Welcome to the test world")) << ::testing::PrintToString(log.Lines());
+    const std::shared_ptr<ChatLine> welcome = ChatHistory::GetLine(2, 0);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_GT(welcome->GetCycle(), 0);
+    std::string chatCycle;
+    for (const std::string& line : log.Lines())
+        if (const size_t at = line.find("probe chatcycle "); at != std::string::npos) chatCycle = line.substr(at + 16);
+    EXPECT_EQ(chatCycle, std::to_string(welcome->GetCycle())) << ::testing::PrintToString(log.Lines());
     EXPECT_TRUE(log.Contains("probe game 0: ")) << ::testing::PrintToString(log.Lines());
     EXPECT_TRUE(log.Contains("probe menu 0")) << ::testing::PrintToString(log.Lines());
     EXPECT_EQ(world.HttpGet("/runclientscript?x").find("200"), std::string::npos);
