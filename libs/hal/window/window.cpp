@@ -490,6 +490,7 @@ void Window::ApplyFullScreen(bool on) {
             SetIsFullScreenFlag(false);
             return;
         }
+        m_takenOverFromItsOwn = false;
         m_placement.KeepFullScreen();
         UpdateRestoreRect();
         const bool entered = way == window::FullScreenWay::Own
@@ -520,6 +521,18 @@ void Window::ApplyFullScreen(bool on) {
         } else if (SDL_SetWindowFullscreen(m_native, 0) != 0) {
             LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
         }
+        // A manager that took the window over from its own full screen
+        // and maximised it on the way (kwin) keeps it maximised through
+        // the leave, at its work area's size, and gives it back from there
+        // at a size of its own: the maximised states are asked away after
+        // the leave (asked before it, kwin ignores them) and before the
+        // rectangle's size. The manager reads the requests in order, and
+        // the placement, which waits for that size, places the rectangle
+        // once the manager's own restores are behind it.
+        if (m_takenOverFromItsOwn) {
+            m_takenOverFromItsOwn = false;
+            window::AskToLeaveMaximised(m_native);
+        }
         SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
         RestoreWindow();
     }
@@ -545,7 +558,10 @@ void Window::FollowTakeoverOfOwnFullScreen(const SDL_Event& event) {
     // A manager that takes windows full screen manages this one so from
     // the state it carries: its full screen is the window's from now on,
     // left as any the manager holds, to the rectangle kept at the enter.
-    if (takesFullScreen) return;
+    if (takesFullScreen) {
+        m_takenOverFromItsOwn = true;
+        return;
+    }
     // One that takes none (twm) frames a window as large as the screen:
     // it is given back its windowed rectangle, in that frame.
     window::UncoverScreen(m_native);

@@ -324,6 +324,14 @@ private:
     // holding the screen (CoverItsScreen). Ends at its leave, or once a
     // manager takes the window over.
     bool m_ownFullScreen = false;
+    // Window thread: a manager that takes windows full screen took the
+    // window over while it covered its screen itself, and holds it full
+    // screen from its state. The window stood windowed at the rectangle it
+    // kept: a maximised state the manager added on the way (kwin's, to a
+    // window it manages at its screen's size) is the manager's, and the
+    // leave asks it away too. Ends at the leave of that full screen (the
+    // window's or the manager's), or at the window's next enter.
+    bool m_takenOverFromItsOwn = false;
     fixed_vector<NativeScreen, 12> m_screens;
     math::Rect<double> m_firstDisplay;  // native coordinates
     window::Borders m_borders;

@@ -350,9 +350,13 @@ void ContentPlacement::Aim(SDL_Window* window, bool takenOver) {
     // With no work area to go by, the window is not moved over what the
     // manager kept it from. Taken over, it stands where the manager that
     // ended left it (its frame's corner, short of where the content stood),
-    // which no manager kept it from.
+    // which no manager kept it from. Given back a rectangle it stood at
+    // windowed (a restore's), it stands where the manager's own restore put
+    // it, which tells of no edge either (kwin gives a window it took over
+    // maximised back at two thirds of its work area, in its corner): the
+    // edges it was kept from before still hold.
     if (from == WorkAreaFrom::Screen && !takenOver) {
-        area = AreaTheManagerKept(area, m_asked, m_place);
+        if (m_askedSize.x <= 0 || m_askedSize.y <= 0) area = AreaTheManagerKept(area, m_asked, m_place);
         // What a manager kept the window from once (its bar) it keeps it
         // from later too, when the window stands where it was put.
         if (m_hasKeptArea) {

@@ -106,6 +106,23 @@ bool FocusWithoutAManager(const XTarget& target, Time time) {
     return true;
 }
 
+// Asks the manager, as an application asks it, to take one state of the
+// window's _NET_WM_STATE away, or two at once.
+void AskToRemoveStates(const XTarget& target, const char* state, const char* second = nullptr) {
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target.window;
+    message.xclient.message_type = XInternAtom(target.display, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 0;  // remove
+    message.xclient.data.l[1] = long(XInternAtom(target.display, state, False));
+    message.xclient.data.l[2] = second != nullptr ? long(XInternAtom(target.display, second, False)) : 0;
+    message.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(target.display, DefaultRootWindow(target.display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &message);
+    XFlush(target.display);
+}
+
 }  // namespace
 
 bool IsHeldMaximised(SDL_Window* window) {
@@ -139,17 +156,16 @@ bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullS
 bool AskToLeaveFullScreen(SDL_Window* window) {
     XTarget target;
     if (!display_connection::XWindowOf(window, target) || Gone()) return false;
-    XEvent message = {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = target.window;
-    message.xclient.message_type = XInternAtom(target.display, "_NET_WM_STATE", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = 0;  // remove
-    message.xclient.data.l[1] = long(XInternAtom(target.display, "_NET_WM_STATE_FULLSCREEN", False));
-    message.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(target.display, DefaultRootWindow(target.display), False,
-               SubstructureNotifyMask | SubstructureRedirectMask, &message);
-    XFlush(target.display);
+    AskToRemoveStates(target, "_NET_WM_STATE_FULLSCREEN");
+    return true;
+}
+
+bool AskToLeaveMaximised(SDL_Window* window) {
+    XTarget target;
+    if (!display_connection::XWindowOf(window, target) || Gone() ||
+        !HoldsAnyState(target, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}))
+        return false;
+    AskToRemoveStates(target, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
     return true;
 }
 
@@ -215,6 +231,7 @@ bool ManagerFullScreenOf(const SDL_Event&, SDL_Window*, bool& fullScreen) {
     return false;
 }
 bool AskToLeaveFullScreen(SDL_Window*) { return false; }
+bool AskToLeaveMaximised(SDL_Window*) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }
 bool TakeFocusOnClick(const SDL_Event&, SDL_Window*) { return false; }
 #endif

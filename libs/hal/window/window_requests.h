@@ -28,6 +28,12 @@ bool ManagerFullScreenOf(const SDL_Event& event, SDL_Window* window, bool& fullS
 // Asks the manager to take the window out of full screen (_NET_WM_STATE),
 // as the library asks it, for a full screen the library did not enter.
 bool AskToLeaveFullScreen(SDL_Window* window);
+// Asks the manager to take the window out of both maximised states
+// (_NET_WM_STATE) when it holds it in either, as the server has the state
+// now; false, nothing asked, when it holds it in neither. A manager that
+// holds the window full screen may ignore it (kwin does): asked after the
+// leave.
+bool AskToLeaveMaximised(SDL_Window* window);
 
 // Raises the shown window and asks the manager to activate it
 // (_NET_ACTIVE_WINDOW) with a time: the user's last input on it, as its

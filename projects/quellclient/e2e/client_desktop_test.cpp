@@ -52,7 +52,9 @@
 // them, a click into the window gives it the keyboard, and the quit
 // shortcut ends the client. With no manager the window covers its screen
 // itself and under twm it stays windowed, the box as drawn and the saved
-// option saying which, at a start with the option saved on too.
+// option saying which, at a start with the option saved on too; kwin
+// started while it covers its screen takes it over, and the key's leave
+// gives back, and saves, the rectangle it had.
 #include <ftw.h>
 
 #include <cstdlib>
@@ -1697,6 +1699,69 @@ TEST_P(ClientFullScreenWithoutTheManagers, TheBoxTheKeyAndTheSavedOptionSayWhatT
     ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
 }
 
+// kwin started while the window covers its screen itself (a user starting
+// it in a bare session): kwin takes the window over full screen and
+// maximised as well, and the key's leave gave it back maximised, 1280 x
+// 983 at 0,41 for the 800 x 600 the window kept, which was saved, so that
+// every later start opened as large as the screen. The key's leave gives
+// back the rectangle the window had; the place saved is that one, and the
+// next start (under kwin still) opens there.
+class ClientFullScreenTakenOver : public ClientFullScreenWithoutTheManagers {
+protected:
+    // Whether a manager's frame holds the found window (it is no longer a
+    // child of the root).
+    bool Framed(XInput& input) const {
+        Display* other = XOpenDisplay(m_display.Name().c_str());
+        if (other == nullptr) return false;
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        const bool read = XQueryTree(other, input.FoundWindow(), &root, &parent, &children, &count) != 0;
+        if (children != nullptr) XFree(children);
+        XCloseDisplay(other);
+        return read && parent != root;
+    }
+};
+
+TEST_P(ClientFullScreenTakenOver, KwinTakingTheCoveredScreenOverLeavesToTheRectangleBefore) {
+    const Place screen{0, 0, kLargeScreenWidth, kLargeScreenHeight};
+    Place before;
+    {
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        before = SettledPlace(input);
+        // The login box eased into place.
+        std::this_thread::sleep_for(2500ms);
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForPlace(input, screen)) << "not covering the screen: " << SettledPlace(input);
+        WaitForTheSavedOption(true);
+        ASSERT_TRUE(m_display.StartManager(WindowManagerKind::Kwin)) << m_display.Failure();
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return Framed(input); }, 10s)) << "not framed by kwin";
+        ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen under kwin: " << SettledPlace(input);
+        EXPECT_EQ(SettledPlace(input), screen);
+        PressTheFullScreenKey(input);
+        ASSERT_TRUE(WaitForFullScreen(input, false)) << "the key did not leave kwin's full screen";
+        EXPECT_TRUE(WaitForPlace(input, before)) << "not back at " << before << ": " << SettledPlace(input);
+        WaitForTheSavedOption(false);
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(SettledPlace(input), before);
+        bool maximised = true, fullScreen = true;
+        EXPECT_TRUE(input.ManagerState(maximised, fullScreen) && !maximised && !fullScreen)
+            << "still maximised or full screen";
+        // Its place saved (half a second after the last change).
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+        Place saved;
+        ASSERT_TRUE(SavedPlace(saved, kLargeScreenHeight)) << "no place saved in the home";
+        EXPECT_EQ(saved, before) << "not the window's place saved";
+    }
+    SCOPED_TRACE("the next start, under kwin");
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_EQ(SettledPlace(input), before);
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input, true));
+}
+
 // Under a tiling layout: the title screen drawn over the whole tile from
 // its top-left, as the same client draws it on a bare desktop after its
 // window is resized from outside to that size (the flames and a few pixels
@@ -1926,5 +1991,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientManagerCrash,
                          ::testing::Values(WindowManagerKind::Xfwm4, WindowManagerKind::Icewm), DesktopName);
 INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenWithoutTheManagers,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Twm), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Managers, ClientFullScreenTakenOver, ::testing::Values(WindowManagerKind::Bare),
+                         DesktopName);
 
 }  // namespace

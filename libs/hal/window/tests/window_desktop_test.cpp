@@ -109,6 +109,14 @@ std::ostream& operator<<(std::ostream& out, const SeenState& s) {
                << (s.maximisedHorz ? " horz" : "") << (s.fullScreen ? " full screen" : "");
 }
 
+// The content stands at the rectangle it had `before`.
+void ExpectTheRectangleOf(const SeenState& seen, const SeenState& before) {
+    EXPECT_EQ(seen.x, before.x) << seen << ", before " << before;
+    EXPECT_EQ(seen.y, before.y) << seen << ", before " << before;
+    EXPECT_EQ(seen.width, before.width) << seen << ", before " << before;
+    EXPECT_EQ(seen.height, before.height) << seen << ", before " << before;
+}
+
 // A change of the window's _NET_WM_STATE (one state or two added, or
 // removed) as a pager or a task bar asks it: the manager's own change, not
 // the window's.
@@ -612,10 +620,7 @@ void WindowOnDesktop::ExpectTheRectangleBefore(Window& window, const NativeWindo
     ASSERT_TRUE(PumpUntil([&] { return !window.IsFullScreen() && SeenFullScreen(native, false); }));
     PumpUntil([&] { return !window.IsPlacing(); });
     const SeenState restored = StillState(m_other->Get(), native.id);
-    EXPECT_EQ(restored.x, before.x) << restored << ", before " << before;
-    EXPECT_EQ(restored.y, before.y) << restored << ", before " << before;
-    EXPECT_EQ(restored.width, before.width) << restored << ", before " << before;
-    EXPECT_EQ(restored.height, before.height) << restored << ", before " << before;
+    ExpectTheRectangleOf(restored, before);
     RunFrames(window, 10);
     EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
     ExpectTheRecordWhereTheContentStands(window, m_other->Get(), native.id, &starter.lastSaved);
@@ -1071,11 +1076,17 @@ TEST_F(WindowOnDesktop, WithNoManagerItCoversItsScreenItselfRaisedAndGivesItBack
 
 // A manager starting while the window covers its screen itself (a user
 // starting one in a bare session) takes the window over: one that takes
-// windows full screen manages it full screen from its state, and the
-// window's leave then gives back the rectangle before, in its frame; twm,
-// which takes none, frames it, and the window gives back its rectangle
-// there and says it is windowed. The record stays the rectangle before
-// throughout. The bare desktop again after each.
+// windows full screen manages it full screen from its state, and the leave
+// then gives back the rectangle before, in its frame, whether the window
+// leaves (the key, the box) or the manager does (a pager's ask), and
+// whatever the manager added to the state on the way: kwin takes the
+// window over maximised as well, and gave it back maximised, as large as
+// its work area (1024 x 731 at 0,37 for 500 x 350 at 100,268), which was
+// saved; and its restore from that maximise, at its work area's corner, is
+// no edge it keeps the window from, at the screen's bottom-left corner
+// too. twm, which takes none, frames it, and the window gives back its
+// rectangle there and says it is windowed. The record stays the rectangle
+// before throughout. The bare desktop again after each.
 TVK_TEST_ON_DESKTOPS(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver,
                      Desktops::Only({WindowManagerKind::Bare}));
 TEST_F(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver) {
@@ -1085,20 +1096,32 @@ TEST_F(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver) {
     struct Case {
         WindowManagerKind manager;
         bool holdsItFullScreen;
+        bool leftByTheWindow;  // else by the manager, as a pager asks it
+        // Its record at the screen's bottom-left corner, as a first start
+        // opens it, else inside the screen.
+        bool atTheCorner;
     };
-    const Case kCases[] = {{WindowManagerKind::Openbox, true}, {WindowManagerKind::Twm, false}};
+    const Case kCases[] = {
+        {WindowManagerKind::Openbox, true, true, false}, {WindowManagerKind::Openbox, true, false, false},
+        {WindowManagerKind::Mutter, true, true, false},  {WindowManagerKind::Xfwm4, true, true, false},
+        {WindowManagerKind::Kwin, true, true, false},    {WindowManagerKind::Kwin, true, false, false},
+        {WindowManagerKind::Kwin, true, true, true},     {WindowManagerKind::Kwin, true, false, true},
+        {WindowManagerKind::Twm, false, true, false},
+    };
     const auto pumpedWhile = [](auto&& start) {
         std::future<bool> started = std::async(std::launch::async, start);
         while (started.wait_for(0ms) != std::future_status::ready) window_thread::PumpEvents(10);
         return started.get();
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(WindowManagerName(c.manager));
+        SCOPED_TRACE(testing::Message() << WindowManagerName(c.manager)
+                                        << (c.leftByTheWindow ? ", left by the window" : ", left by the manager")
+                                        << (c.atTheCorner ? ", at the corner" : ""));
         LogCapture log;
         WindowTestApp starter;
         starter.input = &input;
         WindowInitParams params = Params(500, 350);
-        params.savedPosition = SavedPosition(100, 150, 500, 350);
+        params.savedPosition = c.atTheCorner ? SavedPosition(0, 0, 500, 350) : SavedPosition(100, 150, 500, 350);
         {
             Window window(&starter, systemParams, params);
             const NativeWindow native = NativeOf(window);
@@ -1121,25 +1144,26 @@ TEST_F(WindowOnDesktop, AManagerStartingWhileItCoversItsScreenTakesItOver) {
                 const SeenState seen = SeeState(other, native.id);
                 return seen.parent != DefaultRootWindow(other) && !window.IsPlacing() &&
                        window.IsFullScreen() == c.holdsItFullScreen;
-            })) << "not taken over so: " << SeeState(other, native.id);
+            })) << "not taken over so: " << SeeState(other, native.id) << (window.IsPlacing() ? ", placing" : "")
+                 << (window.IsFullScreen() ? ", said full screen" : ", said windowed");
             const SeenState taken = StillState(other, native.id);
             RunFrames(window, 10);
             EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "saved under the new manager";
             if (c.holdsItFullScreen) {
                 EXPECT_TRUE(taken.fullScreen && taken.width == screenWidth && taken.height == screenHeight) << taken;
-                ASSERT_TRUE(window.SetFullScreen(false));
-                ASSERT_TRUE(PumpUntil([&] { return !SeeState(other, native.id).fullScreen; }));
-                PumpUntil([&] { return !window.IsPlacing(); });
+                ASSERT_NO_FATAL_FAILURE(LeaveFullScreen(window, native, c.leftByTheWindow));
+                ExpectTheRectangleBefore(window, native, before, starter, recordBefore);
+                const SeenState back = SeeState(other, native.id);
+                EXPECT_FALSE(back.maximisedVert || back.maximisedHorz) << back;
+            } else {
+                const SeenState back = StillState(other, native.id);
+                EXPECT_FALSE(back.fullScreen) << back;
+                ExpectTheRectangleOf(back, before);
+                EXPECT_FALSE(window.IsFullScreen());
+                RunFrames(window, 10);
+                EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
+                ExpectTheRecordWhereTheContentStands(window, other, native.id, &starter.lastSaved);
             }
-            const SeenState back = StillState(other, native.id);
-            EXPECT_FALSE(back.fullScreen) << back;
-            EXPECT_EQ(back.x, before.x) << back << ", before " << before;
-            EXPECT_EQ(back.y, before.y) << back << ", before " << before;
-            EXPECT_EQ(back.width, before.width) << back << ", before " << before;
-            EXPECT_EQ(back.height, before.height) << back << ", before " << before;
-            EXPECT_FALSE(window.IsFullScreen());
-            RunFrames(window, 10);
-            EXPECT_EQ(SavedValues(starter.lastSaved), recordBefore) << "after the leave";
             EXPECT_EQ(log.Count("The display refused a request"), 0u);
         }
         EXPECT_TRUE(pumpedWhile([] { return Desktop().StartManager(WindowManagerKind::Bare); }));
@@ -1183,10 +1207,7 @@ TEST_F(WindowOnDesktop, UnderAManagerThatTakesNoneItStaysWindowedAndSaysSo) {
         if (c.atTheStart) continue;
         const SeenState after = StillState(other, native.id);
         EXPECT_FALSE(after.fullScreen) << after;
-        EXPECT_EQ(after.x, before.x) << after << ", before " << before;
-        EXPECT_EQ(after.y, before.y) << after << ", before " << before;
-        EXPECT_EQ(after.width, before.width) << after << ", before " << before;
-        EXPECT_EQ(after.height, before.height) << after << ", before " << before;
+        ExpectTheRectangleOf(after, before);
         RunFrames(window, 10);
         EXPECT_FALSE(window.IsFullScreen());
         EXPECT_EQ(SavedValues(starter.lastSaved), AsRecord(before, screenHeight));
