@@ -229,6 +229,27 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place, ::Window* fra
 }
 
 
+// Whether an unmap or a reparent of `window` waits in the connection's
+// queue, not read yet: looked for without taking anything off the queue
+// (the predicate never matches), once a look's round trips have brought in
+// all the server had sent before them.
+bool TakeoverEventQueued(Display* display, ::Window window) {
+    struct Watch {
+        ::Window window;
+        bool found;
+    } watch{window, false};
+    const auto notes = [](Display*, XEvent* event, XPointer arg) -> Bool {
+        auto* seen = reinterpret_cast<Watch*>(arg);
+        if ((event->type == UnmapNotify && event->xunmap.window == seen->window) ||
+            (event->type == ReparentNotify && event->xreparent.window == seen->window))
+            seen->found = true;
+        return False;
+    };
+    XEvent event;
+    XCheckIfEvent(display, &event, notes, reinterpret_cast<XPointer>(&watch));
+    return watch.found;
+}
+
 }  // namespace
 
 void ContentPlacement::Start(SDL_Window* window, PointI asked, PointI size) {
@@ -800,6 +821,13 @@ void ContentPlacement::FollowTakeover(SDL_Window* window, bool overdue) {
         m_stage = Stage::Idle;
         return;
     }
+    // The look is the server's now, the events read so far may lag behind
+    // it (a loaded machine): with the new manager's unmap still queued, the
+    // look finds the window in its frame while the extents counted as
+    // written since the last unmap are the ones the manager that let go
+    // wrote (openbox's zeros, read as mutter's: the content a title lower).
+    // Judged once that unmap is read, at the next pump.
+    if (TakeoverEventQueued(static_cast<Display*>(m_display), m_window)) return;
     // Not shown (an icon, or a new frame not mapped yet), or in a frame not
     // sized yet (kwin's): waited for however long its managers take. Given
     // up, the content would stay where the new frame's corner put it, a
