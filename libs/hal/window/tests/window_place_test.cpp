@@ -1270,6 +1270,9 @@ TEST_F(WindowPlace, ANewManagersOwnPlacingOfItsFrameIsNoAnswerToThePutBack) {
         SeenPlace before;
         ASSERT_NO_FATAL_FAILURE(WaitUntilPlacedInAFrame(window, observer, before));
         stood = AsRecord(before, screenHeight);
+        // The start's own records (the frame's first placing, before the
+        // start's move) are no takeover's.
+        recorder.records.clear();
         // A title unlike openbox's: a correction by what the placing seemed
         // to miss by moves the content off by the difference.
         manager.emplace(Desktop().Name(), 40);
