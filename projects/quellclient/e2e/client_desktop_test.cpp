@@ -1706,21 +1706,7 @@ TEST_P(ClientFullScreenWithoutTheManagers, TheBoxTheKeyAndTheSavedOptionSayWhatT
 // every later start opened as large as the screen. The key's leave gives
 // back the rectangle the window had; the place saved is that one, and the
 // next start (under kwin still) opens there.
-class ClientFullScreenTakenOver : public ClientFullScreenWithoutTheManagers {
-protected:
-    // Whether a manager's frame holds the found window (it is no longer a
-    // child of the root).
-    bool Framed(XInput& input) const {
-        Display* other = XOpenDisplay(m_display.Name().c_str());
-        if (other == nullptr) return false;
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        const bool read = XQueryTree(other, input.FoundWindow(), &root, &parent, &children, &count) != 0;
-        if (children != nullptr) XFree(children);
-        XCloseDisplay(other);
-        return read && parent != root;
-    }
-};
+class ClientFullScreenTakenOver : public ClientFullScreenWithoutTheManagers {};
 
 TEST_P(ClientFullScreenTakenOver, KwinTakingTheCoveredScreenOverLeavesToTheRectangleBefore) {
     const Place screen{0, 0, kLargeScreenWidth, kLargeScreenHeight};
@@ -1735,7 +1721,7 @@ TEST_P(ClientFullScreenTakenOver, KwinTakingTheCoveredScreenOverLeavesToTheRecta
         ASSERT_TRUE(WaitForPlace(input, screen)) << "not covering the screen: " << SettledPlace(input);
         WaitForTheSavedOption(true);
         ASSERT_TRUE(m_display.StartManager(WindowManagerKind::Kwin)) << m_display.Failure();
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return Framed(input); }, 10s)) << "not framed by kwin";
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return input.Framed(); }, 10s)) << "not framed by kwin";
         ASSERT_TRUE(WaitForFullScreen(input, true)) << "not full screen under kwin: " << SettledPlace(input);
         EXPECT_EQ(SettledPlace(input), screen);
         PressTheFullScreenKey(input);

@@ -42,6 +42,18 @@ public:
     }
     // The window found last (None before one is found).
     ::Window FoundWindow() const { return m_window; }
+    // Whether a manager's frame holds the found window now (it is no
+    // longer a child of the root). False once it is gone.
+    bool Framed() {
+        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        const bool read = XQueryTree(m_display, m_window, &root, &parent, &children, &count) != 0;
+        if (children != nullptr) XFree(children);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        return read && parent != root;
+    }
     // The window that holds the keyboard focus now: PointerRoot or None
     // when no window holds it.
     ::Window FocusedWindow() {
